@@ -1,0 +1,60 @@
+#include "gdi_objects.h"
+
+#include "gdi.h"
+
+namespace portable {
+
+namespace {
+
+GdiObject* AsObject(HGDIOBJ object, GdiKind kind) {
+  auto* base = static_cast<GdiObject*>(object);
+  return base != nullptr && base->kind == kind ? base : nullptr;
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int bitmapWidth, int bitmapHeight, int bitsPerPixel, bool isStock)
+    : GdiObject(GdiKind::Bitmap, isStock),
+      width(bitmapWidth),
+      height(bitmapHeight),
+      bitCount(bitsPerPixel),
+      stride((bitmapWidth * bitsPerPixel + 31) / 32 * 4) {}
+
+std::uint32_t Bitmap::ColorAt(int x, int y) const {
+  const BYTE* row = Row(y);
+  if (bitCount == 8) {
+    return ToPixel(colors[row[x]]);
+  }
+  if (bitCount == 24) {
+    const BYTE* p = row + 3 * x;
+    return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+  }
+  return 0;
+}
+
+DeviceContext::DeviceContext(Bitmap* defaultBitmap, Surface* windowSurface)
+    : GdiObject(GdiKind::DeviceContext),
+      bitmap(defaultBitmap),
+      surface(windowSurface),
+      font(static_cast<Font*>(GetStockObject(SYSTEM_FONT))) {
+  if (bitmap != nullptr) ++bitmap->selections;
+}
+
+Bitmap* AsBitmap(HGDIOBJ object) { return static_cast<Bitmap*>(AsObject(object, GdiKind::Bitmap)); }
+
+DeviceContext* AsDeviceContext(HDC dc) {
+  return static_cast<DeviceContext*>(AsObject(dc, GdiKind::DeviceContext));
+}
+
+Font* AsFont(HGDIOBJ object) { return static_cast<Font*>(AsObject(object, GdiKind::Font)); }
+
+HDC CreateSurfaceDC(Surface* surface) {
+  return reinterpret_cast<HDC>(static_cast<GdiObject*>(new DeviceContext(nullptr, surface)));
+}
+
+void DeleteSurfaceDC(HDC dc) {
+  DeviceContext* context = AsDeviceContext(dc);
+  if (context != nullptr && context->surface != nullptr) delete context;
+}
+
+}  // namespace portable

@@ -1,0 +1,206 @@
+// Our graphics layer as the image classes rely on it: DIB sections, memory contexts, colour
+// tables and the block transfer into a window's client area.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/portable/gdi_objects.h"
+#include "platform/win32.h"
+
+namespace {
+
+struct Info8 {
+  BITMAPINFOHEADER header{};
+  RGBQUAD colors[256]{};
+};
+
+Info8 MakeInfo(int width, int height, int bitCount) {
+  Info8 info;
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = width;
+  info.header.biHeight = height;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = static_cast<WORD>(bitCount);
+  info.header.biCompression = BI_RGB;
+  return info;
+}
+
+HBITMAP MakeDib(Info8& info, BYTE** bits) {
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                    &pixels, nullptr, 0);
+  *bits = static_cast<BYTE*>(pixels);
+  return bitmap;
+}
+
+class TestSurface : public portable::Surface {
+ public:
+  TestSurface(int w, int h)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0xABCDEF) {}
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  std::uint32_t* Pixels() override { return pixels.data(); }
+  void Changed() override { ++changes; }
+
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;
+  int changes = 0;
+};
+
+}  // namespace
+
+TEST(Win32Types, HaveTheWindowsLayouts) {
+  EXPECT_EQ(sizeof(RGBQUAD), 4u);
+  EXPECT_EQ(sizeof(BITMAPINFOHEADER), 40u);
+  EXPECT_EQ(sizeof(BITMAPFILEHEADER), 14u);
+  EXPECT_EQ(offsetof(RGBQUAD, rgbRed), 2u);
+  EXPECT_EQ(offsetof(BITMAPINFOHEADER, biBitCount), 14u);
+  EXPECT_EQ(offsetof(BITMAPFILEHEADER, bfOffBits), 10u);
+}
+
+TEST(CreateDIBSection, MakesZeroedBlocksWithPaddedRows) {
+  struct Case {
+    int width, height, bitCount, stride;
+  };
+  for (const Case& c :
+       {Case{320, 240, 8, 320}, Case{320, 240, 24, 960}, Case{5, 2, 8, 8}, Case{3, 1, 24, 12}}) {
+    Info8 info = MakeInfo(c.width, c.height, c.bitCount);
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = MakeDib(info, &bits);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(portable::AsBitmap(bitmap)->stride, c.stride) << c.width << "x" << c.bitCount;
+    std::vector<BYTE> zero(static_cast<std::size_t>(c.stride) * c.height, 0);
+    EXPECT_EQ(std::memcmp(bits, zero.data(), zero.size()), 0);
+    EXPECT_TRUE(DeleteObject(bitmap));
+  }
+}
+
+TEST(CreateDIBSection, RefusesWhatItCannotHold) {
+  for (Info8 info : {MakeInfo(320, 240, 16), MakeInfo(0, 240, 8), MakeInfo(320, -240, 8),
+                     MakeInfo(100000, 100000, 24)}) {
+    BYTE* bits = reinterpret_cast<BYTE*>(1);
+    EXPECT_EQ(MakeDib(info, &bits), nullptr);
+    EXPECT_EQ(bits, nullptr);
+  }
+}
+
+TEST(MemoryDC, SelectsAndReleasesBitmapsAsWindowsDoes) {
+  Info8 info = MakeInfo(4, 4, 8);
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+
+  HGDIOBJ original = SelectObject(dc, bitmap);
+  ASSERT_NE(original, nullptr) << "a new context holds its own default bitmap";
+  EXPECT_FALSE(DeleteObject(bitmap)) << "a selected bitmap cannot be deleted";
+
+  HDC other = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectObject(other, bitmap), nullptr) << "a bitmap is in one context at a time";
+  EXPECT_TRUE(DeleteDC(other));
+
+  EXPECT_EQ(SelectObject(dc, original), static_cast<HGDIOBJ>(bitmap));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+TEST(MemoryDC, DeletingTheContextFreesItsBitmapForDeletion) {
+  Info8 info = MakeInfo(4, 4, 8);
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bitmap);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+TEST(StockObjects, AreSharedAndSurviveDeletion) {
+  HGDIOBJ font = GetStockObject(SYSTEM_FONT);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(GetStockObject(SYSTEM_FONT), font);
+  EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
+  EXPECT_TRUE(DeleteObject(font));
+  EXPECT_EQ(GetStockObject(SYSTEM_FONT), font);
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectObject(dc, font), font) << "the default font of a context is the system font";
+  DeleteDC(dc);
+  EXPECT_TRUE(GdiFlush());
+}
+
+TEST(ColorTable, ComesFromTheBitmapInfoAndRoundTrips) {
+  Info8 info = MakeInfo(2, 2, 8);
+  info.colors[7] = {1, 2, 3, 0};
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  HDC dc = CreateCompatibleDC(nullptr);
+
+  RGBQUAD table[256]{};
+  EXPECT_EQ(GetDIBColorTable(dc, 0, 256, table), 0u) << "the default bitmap has no table";
+  SelectObject(dc, bitmap);
+  ASSERT_EQ(GetDIBColorTable(dc, 0, 256, table), 256u);
+  EXPECT_EQ(table[7].rgbRed, 3);
+
+  RGBQUAD colors[4] = {{10, 20, 30, 0}, {11, 21, 31, 0}, {12, 22, 32, 0}, {13, 23, 33, 0}};
+  EXPECT_EQ(SetDIBColorTable(dc, 254, 4, colors), 2u) << "clamped to the table";
+  EXPECT_EQ(SetDIBColorTable(dc, 256, 4, colors), 0u);
+  RGBQUAD back[3]{};
+  EXPECT_EQ(GetDIBColorTable(dc, 253, 10, back), 3u);
+  EXPECT_EQ(back[1].rgbBlue, 10);
+  EXPECT_EQ(back[2].rgbRed, 31);
+
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+}
+
+TEST(ColorTable, TwentyFourBitBitmapsHaveNone) {
+  Info8 info = MakeInfo(2, 2, 24);
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bitmap);
+  RGBQUAD entry{};
+  EXPECT_EQ(SetDIBColorTable(dc, 0, 1, &entry), 0u);
+  EXPECT_EQ(GetDIBColorTable(dc, 0, 1, &entry), 0u);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+}
+
+TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
+  Info8 info = MakeInfo(3, 2, 8);
+  info.colors[1] = {0x33, 0x22, 0x11, 0};
+  info.colors[2] = {0x66, 0x55, 0x44, 0};
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  // Bottom-up: the first stored row is the picture's bottom row.
+  bits[0] = 2;      // (0, 1)
+  bits[4 + 2] = 1;  // (2, 0)
+  HDC memory = CreateCompatibleDC(nullptr);
+  SelectObject(memory, bitmap);
+
+  TestSurface surface(2, 2);
+  HDC window = portable::CreateSurfaceDC(&surface);
+  ASSERT_TRUE(BitBlt(window, 0, 0, 3, 2, memory, 1, 0, SRCCOPY));
+  EXPECT_EQ(surface.pixels[0], 0x000000u);  // source (1, 0)
+  EXPECT_EQ(surface.pixels[1], 0x112233u);  // source (2, 0)
+  EXPECT_EQ(surface.pixels[2], 0x000000u);  // source (1, 1)
+  EXPECT_EQ(surface.changes, 1);
+
+  RGBQUAD red{0, 0, 0xFF, 0};
+  SetDIBColorTable(memory, 1, 1, &red);
+  ASSERT_TRUE(BitBlt(window, 1, 1, 5, 5, memory, 0, 0, SRCCOPY));
+  EXPECT_EQ(surface.pixels[3], 0x000000u);  // source (0, 0)
+  EXPECT_EQ(surface.pixels[1], 0x112233u) << "outside the copied block nothing changes";
+  ASSERT_TRUE(BitBlt(window, 0, 0, 3, 1, memory, 0, 0, SRCCOPY));
+  EXPECT_EQ(surface.pixels[0], 0x000000u);
+  ASSERT_TRUE(BitBlt(window, -2, 0, 3, 1, memory, 0, 0, SRCCOPY));
+  EXPECT_EQ(surface.pixels[0], 0xFF0000u) << "source (2, 0) through the changed table";
+  EXPECT_FALSE(BitBlt(window, 0, 0, 1, 1, memory, 0, 0, 0));
+
+  portable::DeleteSurfaceDC(window);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+}
