@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages tintflux needs, if any are missing.
+#   scripts/setup.sh           what building, running and the Linux tests need
+#   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
+          xvfb xdotool x11-utils imagemagick python3 procps)
+needs_i386=no
+if [ "${1:-}" = windows ]; then
+  packages+=(g++-mingw-w64-i686 wine wine32:i386)
+  needs_i386=yes
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  as_root=(sudo)
+else
+  echo "tintflux needs these Debian packages: ${missing[*]}" >&2
+  [ $needs_i386 = yes ] && echo "  sudo dpkg --add-architecture i386" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+if [ $needs_i386 = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
