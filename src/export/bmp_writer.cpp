@@ -61,7 +61,7 @@ void BmpWriter::PrepareHeaders(Graph& image) {
   infoHeader.biClrImportant = 0;
 
   const DWORD pixelBytes = static_cast<DWORD>(RowStride(infoHeader)) *
-                           static_cast<DWORD>(std::max(infoHeader.biHeight, 0));
+                           static_cast<DWORD>(std::max<LONG>(infoHeader.biHeight, 0));
   fileHeader = {};
   fileHeader.bfType = 0x4D42;
   // The real size of the file: readers that check it reject anything else.
