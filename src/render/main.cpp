@@ -1,0 +1,117 @@
+// tintflux-render: writes the pictures the viewer saves after each key press, without a window.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "render/press_renderer.h"
+#include "render/progress_line.h"
+#include "render/render_options.h"
+#include "render/staged_output.h"
+
+namespace {
+
+constexpr int EXIT_RENDERED = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_BAD_ARGUMENT = 2;
+constexpr int EXIT_INTERRUPTED = 130;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "tintflux-render: %s\n", message.c_str());
+  return code;
+}
+
+std::string PressFileName(int press) {
+  char name[32];
+  std::snprintf(name, sizeof name, "press-%03d.bmp", press);
+  return name;
+}
+
+std::string SizeText(const RenderOptions& options) {
+  return std::to_string(options.width) + "x" + std::to_string(options.height);
+}
+
+std::string DirectoryText(const RenderOptions& options) {
+  return "OUTDIR " + options.outputDirectory;
+}
+
+// Renders every press into the staging folder; returns the reason it stopped early, or nothing.
+std::optional<std::string> RenderPresses(const RenderOptions& options, PressRenderer& renderer,
+                                         StagedOutput& output) {
+  ProgressLine progress(stderr, options.presses);
+  for (int press = 1; press <= options.presses; ++press) {
+    if (interrupted) return "interrupted; nothing was written";
+    renderer.Press();
+    const std::string name = PressFileName(press);
+    if (renderer.Save(output.StagePath(name)) != 0) {
+      return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
+    }
+    progress.Update(press);
+  }
+  return std::nullopt;
+}
+
+int Render(const RenderOptions& options) {
+  std::optional<PressRenderer> renderer;
+  try {
+    renderer.emplace(options.width, options.height);
+  } catch (const PressRenderer::AllocationError&) {
+    return Fail("--size " + SizeText(options) + ": too large to allocate", EXIT_BAD_ARGUMENT);
+  }
+
+  std::optional<StagedOutput> output;
+  try {
+    output.emplace(options.outputDirectory);
+  } catch (const std::filesystem::filesystem_error& error) {
+    return Fail(
+        DirectoryText(options) + ": cannot be created or written (" + error.code().message() + ")",
+        EXIT_BAD_ARGUMENT);
+  }
+
+  if (const auto failure = RenderPresses(options, *renderer, *output)) {
+    return Fail(*failure, interrupted ? EXIT_INTERRUPTED : EXIT_BAD_ARGUMENT);
+  }
+  try {
+    output->Commit();
+  } catch (const std::filesystem::filesystem_error& error) {
+    return Fail(DirectoryText(options) + ": cannot move the pictures in place (" +
+                    error.code().message() + ")",
+                EXIT_BAD_ARGUMENT);
+  }
+
+  const int count = options.presses;
+  std::printf("Wrote %d %s of %s to %s: %s%s\n", count, count == 1 ? "picture" : "pictures",
+              SizeText(options).c_str(), options.outputDirectory.c_str(),
+              count == 1 ? "" : (PressFileName(1) + " ... ").c_str(), PressFileName(count).c_str());
+  return EXIT_RENDERED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions options;
+  try {
+    options = ParseRenderOptions(argc, argv);
+  } catch (const ArgumentError& error) {
+    return Fail(error.what(), EXIT_BAD_ARGUMENT);
+  }
+  if (options.help) {
+    std::fputs(RENDER_USAGE, stdout);
+    return EXIT_RENDERED;
+  }
+
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  try {
+    return Render(options);
+  } catch (const char* message) {
+    // The imaging classes throw plain message strings, most of them ending in a newline.
+    const std::string text = message;
+    return Fail(text.ends_with('\n') ? text.substr(0, text.size() - 1) : text, EXIT_FAILED);
+  }
+}

@@ -1,0 +1,42 @@
+#include "render/press_renderer.h"
+
+#include "export/bmp_writer.h"
+#include "imaging/palette.h"
+#include "patterns/palette_maker.h"
+#include "patterns/pattern_generator.h"
+#include "patterns/random_source.h"
+
+PressRenderer::PressRenderer(int width, int height) {
+  ResetRandom();
+  // The viewer's window placement takes the first two values of the stream.
+  NextRandom();
+  NextRandom();
+
+  image.Initialize(8, width, height);
+  // A block that could not be made shows as no bitmap (back) or a failing read (front).
+  if (image.GetBitmap() == nullptr) throw AllocationError{};
+  try {
+    int index = 0;
+    image.GetPixel(0, 0, index);
+  } catch (const char*) {
+    throw AllocationError{};
+  }
+  ShowPattern();
+}
+
+void PressRenderer::Press() {
+  pattern = (pattern + 1) % PATTERN_COUNT;
+  ShowPattern();
+}
+
+int PressRenderer::Save(const std::string& path) { return BmpWriter().Save(path.c_str(), image); }
+
+// The caption the viewer then draws goes into the back image only and is overwritten by the next
+// pattern, so it never reaches a saved file.
+void PressRenderer::ShowPattern() {
+  GeneratePattern(pattern, &image);
+  Palette palette(256);
+  PaletteMaker::MakePalette(palette);
+  image.SetPalette(palette);
+  image.Present();
+}

@@ -1,0 +1,33 @@
+#include "render/progress_line.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr auto A_MOMENT = std::chrono::milliseconds(300);
+
+}  // namespace
+
+ProgressLine::ProgressLine(std::FILE* stream, int total)
+    : stream(stream),
+      total(total),
+      enabled(isatty(fileno(stream)) != 0),
+      start(std::chrono::steady_clock::now()) {}
+
+ProgressLine::~ProgressLine() {
+  if (shown) std::fputs("\r\033[K", stream);  // leave the terminal line clean
+}
+
+void ProgressLine::Update(int done) {
+  if (!enabled) return;
+  if (!shown && std::chrono::steady_clock::now() - start < A_MOMENT) return;
+  shown = true;
+  std::fprintf(stream, "\rtintflux-render: press %d of %d", done, total);
+  std::fflush(stream);
+}

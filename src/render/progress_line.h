@@ -1,0 +1,23 @@
+// A one-line progress count on the standard error stream, shown only on a terminal and only once
+// the work has taken longer than a moment, so quick runs and redirected output stay quiet.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+
+class ProgressLine {
+ public:
+  ProgressLine(std::FILE* stream, int total);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void Update(int done);
+
+ private:
+  std::FILE* stream;
+  int total;
+  bool enabled;
+  bool shown = false;
+  std::chrono::steady_clock::time_point start;
+};

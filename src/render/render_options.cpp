@@ -1,0 +1,97 @@
+#include "render/render_options.h"
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+const char* const RENDER_USAGE =
+    "Usage: tintflux-render [--presses N] [--size WxH] OUTDIR\n"
+    "\n"
+    "Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...\n"
+    "press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key\n"
+    "press (pattern k mod 44 with its fresh palette, from the viewer's random stream as it runs\n"
+    "from program start). OUTDIR is created if needed; existing press files are replaced only "
+    "once\n"
+    "every picture has been written.\n"
+    "\n"
+    "  --presses N   number of key presses to replay, 1 ... 999 (default 44: every pattern once)\n"
+    "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
+    "viewer's)\n"
+    "  --help        show this text\n"
+    "\n"
+    "Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be\n"
+    "created or written, 1 for any other failure.\n";
+
+namespace {
+
+// A whole decimal number and nothing else, or nothing when the text is not one or overflows.
+bool ParseWholeNumber(std::string_view text, int& value) {
+  if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+void ParsePresses(std::string_view text, RenderOptions& options) {
+  int presses = 0;
+  if (!ParseWholeNumber(text, presses) || presses < 1 || presses > MAX_PRESSES) {
+    throw ArgumentError("--presses " + std::string(text) + ": expected a whole number from 1 to " +
+                        std::to_string(MAX_PRESSES));
+  }
+  options.presses = presses;
+}
+
+void ParseSize(std::string_view text, RenderOptions& options) {
+  const std::string expected = "--size " + std::string(text) + ": ";
+  const std::size_t cross = text.find('x');
+  int width = 0;
+  int height = 0;
+  if (cross == std::string_view::npos || !ParseWholeNumber(text.substr(0, cross), width) ||
+      !ParseWholeNumber(text.substr(cross + 1), height) || width < 1 || height < 1) {
+    throw ArgumentError(expected + "expected two positive whole numbers as WxH, e.g. 320x240");
+  }
+  if (width > MAX_SIDE || height > MAX_SIDE) {
+    throw ArgumentError(expected + "too large, each side can be at most " +
+                        std::to_string(MAX_SIDE));
+  }
+  options.width = width;
+  options.height = height;
+}
+
+}  // namespace
+
+RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
+  RenderOptions options;
+  bool haveDirectory = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const bool takesValue = name == "--presses" || name == "--size";
+    std::string_view value;
+    if (takesValue && equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (takesValue) {
+      if (i + 1 == argc) throw ArgumentError(std::string(name) + ": missing its value");
+      value = argv[++i];
+    }
+
+    if (name == "--presses") {
+      ParsePresses(value, options);
+    } else if (name == "--size") {
+      ParseSize(value, options);
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument.size() > 1 && argument.front() == '-') {
+      throw ArgumentError(std::string(argument) + ": unknown option (see --help)");
+    } else if (argument.empty()) {
+      throw ArgumentError("OUTDIR: an empty name cannot be created");
+    } else if (haveDirectory) {
+      throw ArgumentError(std::string(argument) + ": only one OUTDIR can be given");
+    } else {
+      options.outputDirectory = argument;
+      haveDirectory = true;
+    }
+  }
+  if (!options.help && !haveDirectory) throw ArgumentError("OUTDIR: missing (see --help)");
+  return options;
+}

@@ -1,0 +1,27 @@
+// The command line of tintflux-render.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+struct RenderOptions {
+  int presses = 44;
+  int width = 320;
+  int height = 240;
+  std::string outputDirectory;
+  bool help = false;
+};
+
+// A bad argument; the message names it.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+constexpr int MAX_PRESSES = 999;  // keeps the file names at three digits
+constexpr int MAX_SIDE = 16384;   // keeps every pattern's arithmetic far inside 32 bits
+
+// Reads `tintflux-render [--presses N] [--size WxH] OUTDIR`; throws ArgumentError.
+RenderOptions ParseRenderOptions(int argc, const char* const* argv);
+
+extern const char* const RENDER_USAGE;
