@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""End-to-end tests of tintflux-render: runs the real program and reads the BMP files it writes.
+
+Usage: render_test.py PATH/TO/tintflux-render [unittest options]
+"""
+import math
+import os
+import pty
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RENDER = None  # set from the command line
+
+HEADER_BYTES = 14 + 40 + 4 * 256
+
+
+def run(*args, **kwargs):
+    return subprocess.run([RENDER, *args], capture_output=True, text=True, timeout=600, **kwargs)
+
+
+def read_bmp(path):
+    """(width, height, palette as (b, g, r) tuples, rows top first) of an 8-bit BMP."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:2] == b"BM"
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    palette = [tuple(data[54 + 4 * i:54 + 4 * i + 3]) for i in range(256)]
+    stride = (width + 3) // 4 * 4
+    rows = [data[offset + (height - 1 - y) * stride:][:width] for y in range(height)]
+    return width, height, palette, rows
+
+
+def distance(a, b):
+    """The viewer's distance lookup, from the rule of its table."""
+    p, r = abs(a), abs(b)
+    if r == 0:
+        return p
+    if p == 0:
+        return r
+
+    def hypot(k):
+        return math.floor(1024 * math.sqrt(1 + (k / 1024) ** 2))
+
+    if r > p:
+        return hypot(p * 1023 // r) * r // 1023
+    return hypot(r * 1023 // p) * p // 1023
+
+
+def rings(width, height):
+    """Pattern 0, the distance from the centre, row by row."""
+    half_w, half_h = width // 2, height // 2
+    return [bytes(distance(x - half_w, y - half_h) & 0xFF for x in range(width))
+            for y in range(height)]
+
+
+class RenderTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="tintflux-render-test-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+
+    def path(self, *parts):
+        return os.path.join(self.work, *parts)
+
+    def render(self, *args):
+        result = run(*args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def test_fresh_run_writes_44_pictures_of_the_viewer(self):
+        out = self.path("out")
+        result = self.render(out)
+        names = sorted(os.listdir(out))
+        self.assertEqual(names, [f"press-{k:03d}.bmp" for k in range(1, 45)])
+        for name in names:
+            self.assertEqual(os.path.getsize(os.path.join(out, name)), 77878, name)
+        self.assertIn("press-001.bmp", result.stdout)
+        self.assertIn("press-044.bmp", result.stdout)
+        self.assertEqual(result.stderr, "")
+
+        # The 44th press wraps to pattern 0, which depends on no random value: the start-up rings.
+        width, height, palette, rows = read_bmp(os.path.join(out, "press-044.bmp"))
+        self.assertEqual((width, height), (320, 240))
+        self.assertEqual(rows, rings(320, 240))
+        # The sine palette: blue, green and red humps.
+        self.assertEqual([palette[i][0] for i in range(10)], [0, 9, 18, 28, 37, 46, 56, 65, 74, 83])
+        self.assertEqual(palette[128], (0, 254, 0))
+        self.assertEqual(palette[213], (0, 0, 254))
+        self.assertEqual(palette[255], (0, 0, 9))
+
+        # Patterns that depend on no random value either, at pixels whose indexes are known.
+        known = {39: {(0, 0): 232, (250, 30): 252, (160, 120): 0},
+                 43: {(0, 0): 62, (11, 1): 60, (160, 120): 194},
+                 1: {(0, 0): 208, (100, 60): 254, (319, 239): 208}}
+        for pattern, pixels in known.items():
+            rows = read_bmp(os.path.join(out, f"press-{pattern:03d}.bmp"))[3]
+            for (x, y), index in pixels.items():
+                self.assertEqual(rows[y][x], index, f"pattern {pattern} at ({x}, {y})")
+
+    def test_second_run_gives_identical_files(self):
+        self.render(self.path("first"))
+        self.render("--presses", "50", self.path("second"))
+        for k in range(1, 45):
+            name = f"press-{k:03d}.bmp"
+            with open(self.path("first", name), "rb") as a, open(self.path("second", name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+
+    def test_presses_continue_the_one_stream(self):
+        # Press 45 shows pattern 1 again, but after 44 calls' draws: its fan is the same, while
+        # pattern 10's jittered centres (press 10 against press 54) have moved.
+        out = self.path("out")
+        self.render("--presses", "54", out)
+        self.assertEqual(read_bmp(os.path.join(out, "press-045.bmp"))[3],
+                         read_bmp(os.path.join(out, "press-001.bmp"))[3])
+        self.assertNotEqual(read_bmp(os.path.join(out, "press-054.bmp"))[3],
+                            read_bmp(os.path.join(out, "press-010.bmp"))[3])
+
+    def test_large_size(self):
+        out = self.path("big")
+        self.render("--size", "1920x1080", out)
+        self.assertEqual(len(os.listdir(out)), 44)
+        self.assertEqual(os.path.getsize(os.path.join(out, "press-001.bmp")),
+                         HEADER_BYTES + 1920 * 1080)
+        width, height, _, rows = read_bmp(os.path.join(out, "press-044.bmp"))
+        self.assertEqual((width, height), (1920, 1080))
+        expected = rings(1920, 1080)
+        for y in (0, 1, 539, 540, 1079):
+            self.assertEqual(rows[y], expected[y], f"row {y}")
+
+    def test_odd_size_and_one_press(self):
+        out = self.path("odd")
+        result = self.render("--presses=1", "--size=3x5", out)
+        self.assertEqual(os.listdir(out), ["press-001.bmp"])
+        self.assertEqual(os.path.getsize(os.path.join(out, "press-001.bmp")), HEADER_BYTES + 4 * 5)
+        self.assertIn("1 picture ", result.stdout)
+
+    def test_help(self):
+        result = self.render("--help")
+        self.assertIn("Usage: tintflux-render [--presses N] [--size WxH] OUTDIR", result.stdout)
+        self.assertEqual(os.listdir(self.work), [])
+
+    def assert_refused(self, args, named, created=None, **kwargs):
+        result = run(*args, **kwargs)
+        self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
+        self.assertEqual(result.stdout, "")
+        lines = result.stderr.splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertIn(named, lines[0])
+        if created is not None:
+            self.assertFalse(os.path.exists(created), f"{args} left {created}")
+
+    def test_bad_arguments(self):
+        out = self.path("out")
+        cases = [
+            (["--bogus", out], "--bogus"),
+            (["-x", out], "-x"),
+            (["--presses", "0", out], "--presses 0"),
+            (["--presses", "-3", out], "--presses -3"),
+            (["--presses", "1000", out], "--presses 1000"),
+            (["--presses", "99999999999999", out], "--presses 99999999999999"),
+            (["--presses", "4x", out], "--presses 4x"),
+            ([out, "--presses"], "--presses"),
+            (["--size", "0x240", out], "--size 0x240"),
+            (["--size", "320", out], "--size 320"),
+            (["--size", "320x", out], "--size 320x"),
+            (["--size", "x240", out], "--size x240"),
+            (["--size", "-320x240", out], "--size -320x240"),
+            (["--size", "320x240x2", out], "--size 320x240x2"),
+            (["--size", "320 x 240", out], "--size 320 x 240"),
+            (["--size", "99999999999x1", out], "--size 99999999999x1"),
+            (["--size", "20000x20000", out], "--size 20000x20000"),
+            ([], "OUTDIR"),
+            ([out, self.path("other")], self.path("other")),
+        ]
+        for args, named in cases:
+            with self.subTest(args=args):
+                self.assert_refused(args, named, created=out)
+
+    def test_outdir_that_cannot_be_created(self):
+        blocker = self.path("file")
+        with open(blocker, "w") as f:
+            f.write("not a folder")
+        self.assert_refused([blocker], blocker)
+        self.assert_refused([os.path.join(blocker, "sub")], os.path.join(blocker, "sub"))
+        with open(blocker) as f:
+            self.assertEqual(f.read(), "not a folder")
+
+    @unittest.skipIf(os.geteuid() == 0, "permissions do not stop root")
+    def test_outdir_that_cannot_be_written(self):
+        locked = self.path("locked")
+        os.mkdir(locked, 0o555)
+        self.addCleanup(os.chmod, locked, 0o755)
+        self.assert_refused([locked], locked)
+        self.assertEqual(os.listdir(locked), [])
+
+    def test_failed_write_leaves_earlier_pictures_and_nothing_else(self):
+        out = self.path("out")
+        os.mkdir(out)
+        with open(os.path.join(out, "press-001.bmp"), "w") as f:
+            f.write("earlier")
+
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a failed write, not a killed process
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100_000, 100_000))
+
+        self.assert_refused(["--size", "400x300", out], out, preexec_fn=limit_file_size)
+        self.assertEqual(os.listdir(out), ["press-001.bmp"])
+        with open(os.path.join(out, "press-001.bmp")) as f:
+            self.assertEqual(f.read(), "earlier")
+
+    def test_failed_run_removes_the_folders_it_created(self):
+        nested = self.path("a", "b", "c")
+
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+
+        self.assert_refused([nested], "OUTDIR", created=self.path("a"), preexec_fn=limit_file_size)
+
+    def test_size_too_large_to_allocate(self):
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (400 << 20, 400 << 20))
+
+        probe = run("--help", preexec_fn=limit_memory)
+        if probe.returncode != 0:
+            self.skipTest("this build cannot start with limited address space (sanitizers)")
+        out = self.path("out")
+        self.assert_refused(["--size", "16000x16000", out], "--size 16000x16000", created=out,
+                            preexec_fn=limit_memory)
+
+    def test_progress_on_a_terminal(self):
+        master, slave = pty.openpty()
+        try:
+            result = subprocess.run([RENDER, "--size", "1920x1080", "--presses", "20",
+                                     self.path("out")], stdout=subprocess.PIPE, stderr=slave,
+                                    text=True, timeout=600)
+            os.close(slave)
+            slave = None
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(master)
+            if slave is not None:
+                os.close(slave)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"press 20 of 20", shown)
+        self.assertIn("press-020.bmp", result.stdout)
+
+    def test_no_progress_when_redirected(self):
+        result = self.render("--size", "1920x1080", "--presses", "20", self.path("out"))
+        self.assertEqual(result.stderr, "")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    RENDER = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
