@@ -1,5 +1,5 @@
 // Every pattern drawn into the viewer's 320 x 240 image, per pixel, beside the floor of the same
-// pixel loop storing a constant into a plain array; and the sine palette.
+// pixel loop storing a constant into a plain array (and through SetPixel); and the sine palette.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,6 +46,20 @@ void BM_ConstantIntoPlainArray(benchmark::State& state) {
   CountPixels(state);
 }
 BENCHMARK(BM_ConstantIntoPlainArray);
+
+// Between the two: the same constant through the image's virtual SetPixel, as the patterns store.
+void BM_ConstantThroughSetPixel(benchmark::State& state) {
+  BufferedGraph image;
+  image.Initialize(8, WIDTH, HEIGHT);
+  for (auto _ : state) {
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) image.SetPixel(x, y, 7);
+    }
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state);
+}
+BENCHMARK(BM_ConstantThroughSetPixel);
 
 void BM_MakePalette(benchmark::State& state) {
   Palette palette(256);
