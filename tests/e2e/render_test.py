@@ -13,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 RENDER = None  # set from the command line
@@ -233,6 +234,19 @@ class RenderTest(unittest.TestCase):
         out = self.path("out")
         self.assert_refused(["--size", "16000x16000", out], "--size 16000x16000", created=out,
                             preexec_fn=limit_memory)
+
+    def test_interrupted_run_leaves_nothing(self):
+        out = self.path("out")
+        process = subprocess.Popen([RENDER, "--size", "4000x3000", out], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 60
+        while not os.path.exists(out) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        process.send_signal(signal.SIGINT)
+        _, stderr = process.communicate(timeout=600)
+        self.assertEqual(process.returncode, 130, stderr)
+        self.assertIn("interrupted", stderr)
+        self.assertFalse(os.path.exists(out))
 
     def test_progress_on_a_terminal(self):
         master, slave = pty.openpty()

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "patterns/random_source.h"
+
 namespace {
 
 // A 320 x 240 image with the jitter values of a freshly started stream.
@@ -62,14 +64,26 @@ TEST(PatternValue, ValuesBehindWrappedIndexes) {
   EXPECT_EQ(ValueAt(43, 160, 120), -62);
 }
 
-TEST(PatternValue, RandomWalkCarriesThePreviousIndexOnlyInsideTheFrame) {
-  // Inside, an index of 100 or more repeats whatever the draws; on the top row and in the left
-  // column the walk starts afresh and never carries it.
+TEST(PatternValue, RandomWalkHoldsFromIndex100InsideTheFrame) {
+  // Inside the frame an index of 100 or more repeats after one draw; below 100 the walk takes a
+  // second draw for its step. The top row and the left column start afresh from the first draw.
   const PatternFrame frame = FreshFrame();
-  EXPECT_EQ(PatternValue(38, frame, 5, 5, 130), 130);
-  EXPECT_EQ(PatternValue(38, frame, 1, 1, 255), 255);
-  EXPECT_LE(PatternValue(38, frame, 0, 5, 130), 22);
-  EXPECT_LE(PatternValue(38, frame, 5, 0, 130), 22);
+  const struct {
+    int x;
+    int y;
+    int previousIndex;
+    int value;
+    int nextDraw;  // the stream's next value: 18467 after one draw, 6334 after two
+  } cases[] = {
+      {5, 5, 100, 100, 18467},      {1, 1, 255, 255, 18467},      {5, 5, 99, 99 + 3 - 8, 6334},
+      {0, 5, 130, 9 + 3 - 8, 6334}, {5, 0, 130, 9 + 3 - 8, 6334},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ") after " << c.previousIndex);
+    ResetRandom();  // draws 41 (41 % 16 = 9), then 18467 (18467 % 16 = 3)
+    EXPECT_EQ(PatternValue(38, frame, c.x, c.y, c.previousIndex), c.value);
+    EXPECT_EQ(NextRandom(), c.nextDraw);
+  }
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ const WorkedPattern WORKED[] = {
     {43, With(AtWorkedPixels({62, 241, 28, 62, 194}), {{11, 1, 60}})},
 };
 
+void PrintTo(const WorkedPattern& worked, std::ostream* out) {
+  *out << "pattern " << worked.pattern;
+}
+
 class WorkedValues : public testing::TestWithParam<WorkedPattern> {};
 
 TEST_P(WorkedValues, StoredIndexes) {
