@@ -106,11 +106,14 @@ class PatternPixel {
         return (DoubledWaveDown() / 8 + DoubledWaveAcross() / 8 + S(10 * dist) / 16 + 2 * angle +
                 S(8 * SqueezedDist()) / 32 + SqueezedAngle()) /
                2;
-      case 33:
-        return (S(10 * dist) / 16 + DoubledWaveAcross() / 8 + DoubledWaveDown() / 8 + 2 * angle +
-                S(10 * SqueezedDist()) / 16 + DoubledWaveAcross() / 8 + DoubledWaveDown() / 8 +
-                SqueezedAngle()) /
+      case 33: {
+        // The circular and the squeezed layer each carry the same grid.
+        const int across = DoubledWaveAcross() / 8;
+        const int down = DoubledWaveDown() / 8;
+        return (S(10 * dist) / 16 + across + down + 2 * angle + S(10 * SqueezedDist()) / 16 +
+                across + down + SqueezedAngle()) /
                2;
+      }
       case 34:
         if (cy % 2 != 0) return S(8 * SqueezedDist()) / 32 + SqueezedAngle() / 4;
         return S(8 * dist) / 32 + angle / 2;
