@@ -7,15 +7,18 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(TINTFLUX_MINGW_PREFIX i686-w64-mingw32)
 # The posix-threads variant, linked statically below, keeps the C++ run-time complete without
 # adding a DLL.
-find_program(CMAKE_CXX_COMPILER NAMES ${TINTFLUX_MINGW_PREFIX}-g++-posix ${TINTFLUX_MINGW_PREFIX}-g++
-             REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${TINTFLUX_MINGW_PREFIX}-windres)
+find_program(CMAKE_CXX_COMPILER REQUIRED
+             NAMES ${TINTFLUX_MINGW_PREFIX}-g++-posix ${TINTFLUX_MINGW_PREFIX}-g++)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TINTFLUX_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Doubles are computed as on the 64-bit Linux build, in SSE2 registers, not in the x87's 80-bit
+# ones: the sine palette then rounds the same on both.
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
 # One self-contained .exe: the C++ and GCC run-times and winpthread are linked in, so it imports
 # only the system's own DLLs.

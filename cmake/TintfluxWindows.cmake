@@ -1,0 +1,41 @@
+# The native Windows programs, cross-built beside the Linux build and tested under Wine against
+# it. On by default when the i686 MinGW-w64 g++ and Wine are installed (scripts/setup.sh windows).
+find_program(TINTFLUX_MINGW_CXX NAMES i686-w64-mingw32-g++-posix i686-w64-mingw32-g++)
+find_program(TINTFLUX_WINE NAMES wine)
+find_program(TINTFLUX_WINEBOOT NAMES wineboot)
+find_program(TINTFLUX_WINESERVER NAMES wineserver
+             PATHS /usr/lib/wine /usr/lib/i386-linux-gnu/wine /usr/lib/x86_64-linux-gnu/wine)
+if(TINTFLUX_MINGW_CXX AND TINTFLUX_WINE AND TINTFLUX_WINEBOOT AND TINTFLUX_WINESERVER)
+  set(TINTFLUX_WINDOWS_TOOLS_FOUND ON)
+else()
+  set(TINTFLUX_WINDOWS_TOOLS_FOUND OFF)
+endif()
+option(TINTFLUX_WINDOWS_TESTS "Cross-build the Windows programs and test them under Wine"
+       ${TINTFLUX_WINDOWS_TOOLS_FOUND})
+
+if(TINTFLUX_WINDOWS_TESTS)
+  if(NOT TINTFLUX_WINDOWS_TOOLS_FOUND)
+    message(FATAL_ERROR "TINTFLUX_WINDOWS_TESTS needs the i686 MinGW-w64 g++ and 32-bit Wine: "
+                        "run scripts/setup.sh windows")
+  endif()
+
+  include(ExternalProject)
+  set(TINTFLUX_WINDOWS_DIR ${CMAKE_BINARY_DIR}/win32)
+  ExternalProject_Add(tintflux_windows
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${TINTFLUX_WINDOWS_DIR}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/i686-w64-mingw32.cmake
+               -DCMAKE_BUILD_TYPE=Release
+               -DTINTFLUX_WERROR=${TINTFLUX_WERROR}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+
+  add_test(NAME windows_e2e
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/windows_e2e.py
+            ${TINTFLUX_WINDOWS_DIR}/src/app/tintflux.exe
+            ${TINTFLUX_WINDOWS_DIR}/src/render/tintflux-render.exe
+            $<TARGET_FILE:tintflux> $<TARGET_FILE:tintflux-render>
+            ${CMAKE_CURRENT_BINARY_DIR}/windows_e2e)
+  # The Linux viewer saves to the one fixed /tmp/tintflux.bmp, as other viewer tests do.
+  set_tests_properties(windows_e2e PROPERTIES TIMEOUT 600 RESOURCE_LOCK tintflux_picture)
+endif()

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""The native Windows viewer under Wine in a private X server, side by side with the Linux build:
+the window, the cycling picture with its caption, keys that advance it, files byte-identical to
+the Linux viewer's and to tintflux-render's, a second copy that ends at once, and a clean close.
+
+usage: windows_e2e.py TINTFLUX_EXE RENDER_EXE TINTFLUX RENDER [SCREENSHOT_DIR]"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+from viewer_e2e import matching_rotation  # noqa: E402
+import xsession  # noqa: E402
+
+ARGS = sys.argv[1:]
+VIEWER_EXE, RENDER_EXE, VIEWER, RENDER = ARGS[:4] if len(ARGS) >= 4 else (None,) * 4
+SCREENSHOTS = ARGS[4] if len(ARGS) >= 5 else None
+LINUX_PICTURE = "/tmp/tintflux.bmp"
+PRESSES = 45
+WINE_TOOLS = ("wine", "wineboot", "wineserver")
+
+# Character keys of every kind, typed in turn for presses 1 ... 45.
+KEYS = ["a", "Return", "space", "Escape", "BackSpace", "Tab", "ctrl+a", "shift+q", "1", "comma"]
+# Keys that give no character: typed after press 5, they must not advance.
+SILENT_KEYS = ["Left", "F1", "Shift_L", "Up", "Delete"]
+
+
+def wine_env(prefix, display=None):
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    if display:
+        env["DISPLAY"] = display
+    else:
+        env.pop("DISPLAY", None)
+    return env
+
+
+def read_or_none(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def wait_for_change(path, previous, timeout=20.0):
+    """The file's content once it differs from `previous` (the save replaces it whole)."""
+    deadline = time.monotonic() + timeout
+    content = read_or_none(path)
+    while content == previous and time.monotonic() < deadline:
+        time.sleep(0.02)
+        content = read_or_none(path)
+    return content
+
+
+def key_for(press):
+    return KEYS[(press - 1) % len(KEYS)]
+
+
+def caption_box(shot, text, background):
+    """The width of the caption's box: the columns from x = 1 whose rows 1 ... 16 hold only the
+    caption's two colours."""
+    width, _, pixels = shot
+    colour = lambda x, y: tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+    x = 1
+    while x < width and all(colour(x, y) in (text, background) for y in range(1, 17)):
+        x += 1
+    return x - 1
+
+
+@unittest.skipIf(xsession.missing_tools() or any(shutil.which(t) is None for t in WINE_TOOLS)
+                 or not VIEWER_EXE, "needs Xvfb, xdotool, xwininfo, import and Wine")
+class WindowsViewerUnderWine(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.prefix = os.path.join(cls.tmp.name, "prefix")
+        subprocess.run(["wineboot", "-i"], env=wine_env(cls.prefix), check=True,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        subprocess.run(["wineserver", "-w"], env=wine_env(cls.prefix), check=True, timeout=300)
+        cls.temp_folder = os.path.join(cls.prefix, "drive_c", "Temp")
+        os.makedirs(cls.temp_folder, exist_ok=True)
+        cls.wine_picture = os.path.join(cls.temp_folder, "tintflux.bmp")
+        cls.renders = os.path.join(cls.tmp.name, "renders")
+        subprocess.run([RENDER, "--presses", str(PRESSES), cls.renders], check=True,
+                       capture_output=True, timeout=300)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=wine_env(cls.prefix), check=False, timeout=60)
+        cls.tmp.cleanup()
+
+    def render(self, press):
+        with open(os.path.join(self.renders, f"press-{press:03d}.bmp"), "rb") as f:
+            return f.read()
+
+    def start(self, x, command, env):
+        viewer = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(self.stop, viewer)
+        window = x.find_window("WindowEngine", timeout=60)
+        self.assertIsNotNone(window, f"the window of {command[-1]} never appeared")
+        return viewer, window
+
+    @staticmethod
+    def stop(viewer):
+        if viewer.poll() is None:
+            viewer.kill()
+        viewer.wait(timeout=30)
+        viewer.stdout.close()
+        viewer.stderr.close()
+
+    def close_and_expect_clean_exit(self, x, viewer, window):
+        x.close_window(window)
+        self.assertEqual(viewer.wait(timeout=30), 0)
+        self.assertEqual(viewer.stderr.read(), b"")
+
+    def start_wine_viewer(self, x):
+        return self.start(x, ["wine", VIEWER_EXE], wine_env(self.prefix, x.display))
+
+    def press_all(self, x, window, picture):
+        """Types presses 1 ... 45 and returns the file after each."""
+        files = []
+        previous = read_or_none(picture)
+        for press in range(1, PRESSES + 1):
+            x.type_keys(window, key_for(press))
+            previous = wait_for_change(picture, previous)
+            files.append(previous)
+            if press == 5:
+                x.type_keys(window, *SILENT_KEYS)
+        return files
+
+    def test_presses_save_what_the_linux_viewer_saves(self):
+        for picture in (LINUX_PICTURE, self.wine_picture):
+            if os.path.exists(picture):
+                os.remove(picture)
+        with xsession.Xvfb() as x:
+            viewer, window = self.start(x, [VIEWER], x.env())
+            linux_files = self.press_all(x, window, LINUX_PICTURE)
+            self.close_and_expect_clean_exit(x, viewer, window)
+        with xsession.Xvfb() as x:
+            viewer, window = self.start_wine_viewer(x)
+            wine_files = self.press_all(x, window, self.wine_picture)
+            self.close_and_expect_clean_exit(x, viewer, window)
+
+        for press in range(1, PRESSES + 1):
+            expected = self.render(press)
+            self.assertEqual(len(expected), 77878)
+            self.assertTrue(linux_files[press - 1] == expected,
+                            f"the Linux viewer's file after press {press}")
+            self.assertTrue(wine_files[press - 1] == linux_files[press - 1],
+                            f"the Windows viewer's file after press {press}")
+        self.assertEqual(sorted(os.listdir(self.temp_folder)), ["tintflux.bmp"],
+                         "no temporary file is left beside the picture")
+
+    def test_window_shows_the_caption_over_cycling_colours(self):
+        with xsession.Xvfb() as x:
+            viewer, window = self.start_wine_viewer(x)
+            left, top, width, height = x.geometry(window)
+            self.assertEqual((width, height), (319, 239))
+            # Windows places the outer corner; the client area lies inside the 4-pixel border
+            # and the 19-pixel caption. Wine 8 reports a full-screen client height of 779 on a
+            # 768-pixel screen (Windows itself would give 749), hence the vertical 389 - 41.
+            self.assertEqual((left, top), (1024 // 2 - 67 + 4, 779 // 2 - 41 + 23))
+
+            time.sleep(0.3)  # the first tick paints the window
+            start = Bmp(self.render(44))  # pattern 0 with its fresh palette
+            first = x.screenshot(window)
+            time.sleep(0.25)
+            second = x.screenshot(window)
+            n1, n2 = matching_rotation(first, start), matching_rotation(second, start)
+            self.assertIsNotNone(n1, "the first screenshot is not pattern 0 through a rotation")
+            self.assertIsNotNone(n2, "the second screenshot is not pattern 0 through a rotation")
+            self.assertNotEqual(n1, n2, "the colours did not move")
+
+            # The caption: black text on white, each mapped to its nearest palette entry (0 and
+            # 41), then shown through the palette as rotated at the screenshot.
+            colours = [(start.palette[(i + n1) % 256][0], start.palette[(i - n1) % 256][1],
+                        start.palette[i][2]) for i in (0, 41)]
+            box = caption_box(first, *colours)
+            self.assertGreater(box, 150, "the caption's box is far too narrow")
+            self.assertLess(box, 319, "the caption's box does not end")
+            w, _, pixels = first
+            found = {tuple(pixels[3 * (y * w + x0):3 * (y * w + x0) + 3])
+                     for y in range(1, 17) for x0 in range(1, box + 1)}
+            self.assertEqual(found, set(colours), "the caption holds glyphs on their background")
+            self.save_screenshots(first, second)
+            self.close_and_expect_clean_exit(x, viewer, window)
+
+    def test_a_second_copy_ends_without_a_window(self):
+        with xsession.Xvfb() as x:
+            viewer, window = self.start_wine_viewer(x)
+            second = subprocess.run(["wine", VIEWER_EXE], env=wine_env(self.prefix, x.display),
+                                    stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            self.assertEqual(second.returncode, 0)
+            windows = x.run("xdotool", "search", "--name", "^WindowEngine$").stdout.split()
+            self.assertEqual(windows, [str(window)])
+            self.close_and_expect_clean_exit(x, viewer, window)
+
+    def test_render_exe_writes_what_the_linux_render_writes(self):
+        out = os.path.join(self.tmp.name, "renders-exe")
+        unix_to_wine = "Z:" + out.replace("/", "\\")
+        subprocess.run(["wine", RENDER_EXE, "--presses", str(PRESSES), unix_to_wine],
+                       env=wine_env(self.prefix), check=True, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=300)
+        for press in range(1, PRESSES + 1):
+            with open(os.path.join(out, f"press-{press:03d}.bmp"), "rb") as f:
+                self.assertTrue(f.read() == self.render(press), f"press {press}")
+
+    def save_screenshots(self, *shots):
+        if not SCREENSHOTS:
+            return
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        for number, (width, height, pixels) in enumerate(shots, start=1):
+            path = os.path.join(SCREENSHOTS, f"wine-{number}.png")
+            header = f"P6 {width} {height} 255\n".encode()
+            subprocess.run(["convert", "ppm:-", path], input=header + pixels, check=True)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
