@@ -205,9 +205,10 @@ class WindowsViewerUnderWine(unittest.TestCase):
     def test_render_exe_writes_what_the_linux_render_writes(self):
         out = os.path.join(self.tmp.name, "renders-exe")
         unix_to_wine = "Z:" + out.replace("/", "\\")
-        subprocess.run(["wine", RENDER_EXE, "--presses", str(PRESSES), unix_to_wine],
-                       env=wine_env(self.prefix), check=True, stdin=subprocess.DEVNULL,
-                       capture_output=True, timeout=300)
+        run = subprocess.run(["wine", RENDER_EXE, "--presses", str(PRESSES), unix_to_wine],
+                             env=wine_env(self.prefix), stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr)
         for press in range(1, PRESSES + 1):
             with open(os.path.join(out, f"press-{press:03d}.bmp"), "rb") as f:
                 self.assertTrue(f.read() == self.render(press), f"press {press}")
