@@ -82,8 +82,12 @@ void Graph::Initialize(int new_bit_count, int new_width, int new_height) {
   GdiFlush();
   HGDIOBJ displaced = SelectObject(memoryDC, bitmap);
   DeleteObject(displaced);
-  // Without a memory context the earlier bitmap was selected nowhere and would be lost.
-  if (previous != nullptr && displaced != previous) DeleteObject(previous);
+  // The earlier bitmap is still held where no new one took its place: without a memory context,
+  // or when the new one could not be made. Left there it would be lost.
+  if (previous != nullptr && displaced != previous) {
+    if (memoryDC != nullptr) SelectObject(memoryDC, oldObject);
+    DeleteObject(previous);
+  }
   std::free(pbmi);
 }
 

@@ -1,0 +1,51 @@
+#include "app/show_controller.h"
+
+#include "export/bmp_writer.h"
+#include "patterns/palette_maker.h"
+#include "patterns/pattern_generator.h"
+
+BufferedGraph TheImage;
+int CurrentPattern = 0;
+#ifdef _WIN32
+const char* PicturePath = "C:\\Temp\\tintflux.bmp";
+#else
+const char* PicturePath = "/tmp/tintflux.bmp";
+#endif
+
+void ShowNewPicture(Palette& palette) {
+  PaletteMaker().MakePalette(palette);
+  TheImage.SetPalette(palette);
+  TheImage.Present();
+
+  HDC dc = TheImage.GetMemoryDC();
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  char caption[64];
+  const int length = wsprintfA(caption, "#%2d - Press any key for next image", CurrentPattern);
+  TextOutA(dc, 1, 1, caption, length);
+}
+
+LRESULT CALLBACK OnTimer(HWND window, UINT, WPARAM, LPARAM) {
+  Palette palette(256);
+  TheImage.GetPalette(palette);
+  palette.Rotate(1, 2, 0);
+  TheImage.SetPalette(palette);
+  TheImage.Present();
+
+  HDC dc = GetDC(window);
+  BitBlt(dc, 0, 0, TheImage.GetWidth() - 1, TheImage.GetHeight() - 1, TheImage.GetMemoryDC(), 0, 0,
+         SRCCOPY);
+  ReleaseDC(window, dc);
+  return 0;
+}
+
+LRESULT CALLBACK OnChar(HWND, UINT, WPARAM, LPARAM) {
+  CurrentPattern = CurrentPattern + 1;
+  if (CurrentPattern >= PATTERN_COUNT) CurrentPattern = 0;
+  GeneratePattern(CurrentPattern, &TheImage);
+  Palette palette(256);
+  ShowNewPicture(palette);
+  // The front image was presented before the caption was drawn: the file holds no caption.
+  // A failed save is not the user's concern; the show goes on.
+  BmpWriter().Save(PicturePath, TheImage);
+  return 0;
+}

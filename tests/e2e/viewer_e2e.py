@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""The viewer as a user meets it, in a private X server: the window, the cycling picture with its
+caption, keys that advance and save the picture, and a clean close.
+
+usage: viewer_e2e.py TINTFLUX TINTFLUX_RENDER"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+import xsession  # noqa: E402
+
+VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+PICTURE = "/tmp/tintflux.bmp"
+CAPTION_ROWS = range(0, 18)  # the caption's cells, at (1, 1), 16 pixels high
+CAPTION_COLUMNS = range(0, 2 + 34 * 8)
+
+
+def rotated(palette, n):
+    """The palette after n ticks: red moved n entries down, green n entries up."""
+    size = len(palette)
+    return [(palette[(i + n) % size][0], palette[(i - n) % size][1], palette[i][2])
+            for i in range(size)]
+
+
+def matching_rotation(shot, picture):
+    """The n for which the screenshot shows `picture` through the palette rotated n times,
+    outside the caption; None if there is none."""
+    width, height, pixels = shot
+    for n in range(256):
+        colors = rotated(picture.palette, n)
+        if all(tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+               == colors[picture.index(x, y)]
+               for y in range(0, height, 7) for x in range(0, width, 5)
+               if not (y in CAPTION_ROWS and x in CAPTION_COLUMNS)):
+            return n
+    return None
+
+
+def wait_for_file(path, expected, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    content = None
+    while time.monotonic() < deadline:
+        try:
+            with open(path, "rb") as f:
+                content = f.read()
+        except FileNotFoundError:
+            content = None
+        if content == expected:
+            return content
+        time.sleep(0.05)
+    return content
+
+
+@unittest.skipIf(xsession.missing_tools() or not VIEWER, "needs Xvfb, xdotool, xwininfo, import")
+class ViewerInXvfb(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.renders = tempfile.TemporaryDirectory()
+        subprocess.run([RENDER, "--presses", "200", cls.renders.name], check=True,
+                       capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.renders.cleanup()
+
+    def render(self, press):
+        with open(os.path.join(self.renders.name, f"press-{press:03d}.bmp"), "rb") as f:
+            return f.read()
+
+    def setUp(self):
+        if os.path.exists(PICTURE):
+            os.remove(PICTURE)
+        self.x = xsession.Xvfb().__enter__()
+        self.viewer = subprocess.Popen([VIEWER], env=self.x.env(), stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+        self.window = self.x.find_window("WindowEngine")
+        self.assertIsNotNone(self.window, "the window never appeared")
+
+    def tearDown(self):
+        if self.viewer.poll() is None:
+            self.viewer.kill()
+        self.viewer.wait(timeout=10)
+        self.viewer.stdout.close()
+        self.viewer.stderr.close()
+        self.x.__exit__(None, None, None)
+
+    def close_and_expect_clean_exit(self):
+        self.x.close_window(self.window)
+        self.assertEqual(self.viewer.wait(timeout=10), 0)
+        self.assertEqual(self.viewer.stderr.read(), b"")
+
+    def test_window_cycles_colours_under_its_caption(self):
+        x, y, width, height = self.x.geometry(self.window)
+        self.assertEqual((width, height), (319, 239))
+        # The first run's placement: 41 above and 67 left of the screen's centre.
+        self.assertEqual((x, y), (1024 // 2 - 67, 768 // 2 - 41))
+
+        time.sleep(0.3)  # the first tick paints the window
+        start = Bmp(self.render(44))  # press 44 holds pattern 0 with the fresh palette
+        first = self.x.screenshot(self.window)
+        time.sleep(0.25)
+        second = self.x.screenshot(self.window)
+        n1, n2 = matching_rotation(first, start), matching_rotation(second, start)
+        self.assertIsNotNone(n1, "the first screenshot is not pattern 0 through a rotation")
+        self.assertIsNotNone(n2, "the second screenshot is not pattern 0 through a rotation")
+        self.assertNotEqual(n1, n2, "the colours did not move")
+
+        # The caption: two colours only, both unlike the picture beneath it.
+        w, _, pixels = first
+        caption = {tuple(pixels[3 * (row * w + col):3 * (row * w + col) + 3])
+                   for row in range(1, 17) for col in range(1, 1 + 34 * 8)}
+        self.assertEqual(len(caption), 2, "the caption's cells hold glyphs and their background")
+        self.close_and_expect_clean_exit()
+
+    def test_keys_advance_and_save_the_picture(self):
+        for press, key in enumerate(["a", "Return", "space", "Escape", "z"], start=1):
+            self.x.type_keys(self.window, key)
+            self.assertEqual(wait_for_file(PICTURE, self.render(press)), self.render(press),
+                             f"the file after press {press}")
+        # Keys that give no character do not advance.
+        self.x.type_keys(self.window, "Left", "F1", "Shift_L")
+        self.x.type_keys(self.window, "b")
+        self.assertEqual(wait_for_file(PICTURE, self.render(6)), self.render(6))
+        self.close_and_expect_clean_exit()
+
+    def test_two_hundred_fast_keys(self):
+        self.x.type_text(self.window, "q" * 200)
+        self.assertEqual(wait_for_file(PICTURE, self.render(200), timeout=60), self.render(200))
+        self.assertIsNone(self.viewer.poll(), "the viewer is still running")
+        self.close_and_expect_clean_exit()
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

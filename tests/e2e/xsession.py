@@ -1,0 +1,127 @@
+"""A private X server for end-to-end tests, and what a test does in it as a user would: find a
+window, read its geometry, take a screenshot, type keys and ask the window to close."""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import subprocess
+import time
+
+REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "import")
+
+
+def missing_tools():
+    return [tool for tool in REQUIRED_TOOLS if shutil.which(tool) is None]
+
+
+class Xvfb:
+    """An X server on a free display number, stopped on exit."""
+
+    def __init__(self, width=1024, height=768):
+        self.size = (width, height)
+        self.process = None
+        self.display = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+    def env(self, **extra):
+        env = dict(os.environ, DISPLAY=self.display)
+        env.update(extra)
+        return env
+
+    def run(self, *args, check=True):
+        return subprocess.run(args, env=self.env(), check=check, capture_output=True,
+                              text=True, timeout=60)
+
+    def find_window(self, title, timeout=20.0):
+        """The id of the visible window with exactly this title, or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                             check=False).stdout.split()
+            if found:
+                return int(found[0])
+            time.sleep(0.05)
+        return None
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's client area on the screen."""
+        info = self.run("xwininfo", "-id", str(window)).stdout
+        field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def screenshot(self, window):
+        """(width, height, bytes) of the window's pixels as packed RGB rows, top row first."""
+        data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                              env=self.env(), check=True, capture_output=True,
+                              timeout=60).stdout
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        width, height = int(match.group(1)), int(match.group(2))
+        return width, height, data[match.end():match.end() + 3 * width * height]
+
+    def type_keys(self, window, *keys):
+        self.run("xdotool", "key", "--window", str(window), "--delay", "0", *keys)
+
+    def type_text(self, window, text, delay_ms=0):
+        self.run("xdotool", "type", "--window", str(window), "--delay", str(delay_ms), text)
+
+    def close_window(self, window):
+        """Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW."""
+        send_delete_window(self.display, window)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(display_name, window):
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open display {display_name}")
+    try:
+        event = _Event()
+        client_message = 33
+        event.client.type = client_message
+        event.client.window = window
+        event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
