@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/portable/gdi_objects.h"
 
@@ -89,6 +90,24 @@ TEST(GraphInitialize, AgainReleasesTheEarlierBitmap) {
   image.Initialize(24, 2, 2);
   EXPECT_EQ(image.GetMemoryDC(), dc);
   EXPECT_EQ(portable::AsDeviceContext(dc)->bitmap, portable::AsBitmap(image.GetBitmap()));
+}
+
+TEST(GraphInitialize, ABitmapThatCannotBeMadeLeavesNoPixels) {
+  Graph image;
+  image.Initialize(8, 4, 4);
+  image.GetMemoryDC();
+  // Take every graphics object the process may hold, so that the next bitmap cannot be made.
+  std::vector<HGDIOBJ> held;
+  for (HDC dc; (dc = CreateCompatibleDC(nullptr)) != nullptr;) held.push_back(dc);
+  image.Initialize(8, 4, 4);
+  for (HGDIOBJ dc : held) DeleteDC(static_cast<HDC>(dc));
+  EXPECT_EQ(image.GetBitmap(), nullptr);
+  EXPECT_EQ(Thrown([&] { IndexAt(image, 0, 0); }),
+            "bits pointer is NULL in Graph::GetPixel(...int).\n");
+  EXPECT_EQ(Thrown([&] { image.SetPixel(0, 0, 1); }),
+            "bits pointer is NULL in Graph::SetPixel(...)");
+  // The earlier bitmap was released, not left behind in the context (the sanitizer build
+  // reports it otherwise).
 }
 // (Leak checking of the released bitmaps is left to the sanitizer build.)
 
