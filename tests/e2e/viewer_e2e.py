@@ -98,8 +98,10 @@ class ViewerInXvfb(unittest.TestCase):
     def test_window_cycles_colours_under_its_caption(self):
         x, y, width, height = self.x.geometry(self.window)
         self.assertEqual((width, height), (319, 239))
-        # The first run's placement: 41 above and 67 left of the screen's centre.
-        self.assertEqual((x, y), (1024 // 2 - 67, 768 // 2 - 41))
+        # The first run's placement: the outer corner 41 above and 67 left of the centre of the
+        # full-screen client area (the screen less a 19-pixel caption), the client area inside
+        # a 4-pixel frame below a 19-pixel caption.
+        self.assertEqual((x, y), (1024 // 2 - 67 + 4, (768 - 19) // 2 - 41 + 23))
 
         time.sleep(0.3)  # the first tick paints the window
         start = Bmp(self.render(44))  # press 44 holds pattern 0 with the fresh palette

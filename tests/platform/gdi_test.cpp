@@ -204,3 +204,20 @@ TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
   DeleteDC(memory);
   DeleteObject(bitmap);
 }
+
+TEST(GdiQuota, StopsMakingObjectsUntilSomeAreDeleted) {
+  Info8 info = MakeInfo(1, 1, 8);
+  std::vector<HBITMAP> held;
+  BYTE* bits = nullptr;
+  for (HBITMAP b; (b = MakeDib(info, &bits)) != nullptr && held.size() <= 20000;) held.push_back(b);
+  EXPECT_LE(held.size(), static_cast<std::size_t>(portable::GDI_OBJECT_QUOTA));
+  EXPECT_GT(held.size(), 9000u);
+  EXPECT_EQ(bits, nullptr);
+  EXPECT_EQ(CreateCompatibleDC(nullptr), nullptr);
+  DeleteObject(held.back());
+  held.pop_back();
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_NE(dc, nullptr);
+  DeleteDC(dc);
+  for (HBITMAP b : held) DeleteObject(b);
+}

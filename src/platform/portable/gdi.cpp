@@ -55,7 +55,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
                                 HANDLE section, DWORD) {
   if (bits != nullptr) *bits = nullptr;
   if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr ||
-      !IsSupportedDib(info->bmiHeader)) {
+      !IsSupportedDib(info->bmiHeader) || portable::GdiQuotaReached()) {
     return nullptr;
   }
   const BITMAPINFOHEADER& header = info->bmiHeader;
@@ -82,6 +82,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
 }
 
 HDC WINAPI CreateCompatibleDC(HDC) {
+  if (portable::GdiQuotaReached()) return nullptr;
   auto* context = new (std::nothrow) DeviceContext(DefaultBitmap(), nullptr);
   return static_cast<HDC>(Handle(context));
 }

@@ -6,12 +6,24 @@ namespace portable {
 
 namespace {
 
+int liveObjects = 0;  // stock objects are not counted
+
 GdiObject* AsObject(HGDIOBJ object, GdiKind kind) {
   auto* base = static_cast<GdiObject*>(object);
   return base != nullptr && base->kind == kind ? base : nullptr;
 }
 
 }  // namespace
+
+bool GdiQuotaReached() { return liveObjects >= GDI_OBJECT_QUOTA; }
+
+GdiObject::GdiObject(GdiKind objectKind, bool isStock) : kind(objectKind), stock(isStock) {
+  if (!stock) ++liveObjects;
+}
+
+GdiObject::~GdiObject() {
+  if (!stock) --liveObjects;
+}
 
 Bitmap::Bitmap(int bitmapWidth, int bitmapHeight, int bitsPerPixel, bool isStock)
     : GdiObject(GdiKind::Bitmap, isStock),

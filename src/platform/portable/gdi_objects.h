@@ -19,9 +19,14 @@ inline std::uint32_t ToPixel(const RGBQUAD& c) {
 
 enum class GdiKind { Bitmap, DeviceContext, Font, Brush };
 
+// As on Windows, a process may hold only so many graphics objects at once; past that, making
+// bitmaps and device contexts fails.
+constexpr int GDI_OBJECT_QUOTA = 10000;
+bool GdiQuotaReached();
+
 struct GdiObject {
-  explicit GdiObject(GdiKind objectKind, bool isStock = false) : kind(objectKind), stock(isStock) {}
-  virtual ~GdiObject() = default;
+  explicit GdiObject(GdiKind objectKind, bool isStock = false);
+  virtual ~GdiObject();
   GdiObject(const GdiObject&) = delete;
   GdiObject& operator=(const GdiObject&) = delete;
 
