@@ -23,3 +23,5 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 # One self-contained .exe: the C++ and GCC run-times and winpthread are linked in, so it imports
 # only the system's own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Without the libraries' debugging information a release .exe is less than half the size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh windows  # with the cross compiler and Wine: the Windows programs are tested too
 jobs=$(nproc)
 
 run_suite() {
@@ -14,5 +14,6 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build/test
-run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON
+run_suite build/test -DTINTFLUX_WINDOWS_TESTS=ON
+# The Windows programs are not built with the sanitizers; their test under Wine ran above.
+run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OFF
