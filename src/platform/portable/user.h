@@ -35,3 +35,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+
+// The program's entry point; our start-up calls it with the instance handle 0x400000.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
+                   int showCommand);
