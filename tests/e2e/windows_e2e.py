@@ -129,8 +129,10 @@ class WindowsViewerUnderWine(unittest.TestCase):
         previous = read_or_none(picture)
         for press in range(1, PRESSES + 1):
             x.type_keys(window, key_for(press))
-            previous = wait_for_change(picture, previous)
-            files.append(previous)
+            content = wait_for_change(picture, previous)
+            self.assertNotEqual(content, previous, f"press {press} saved no new {picture}")
+            files.append(content)
+            previous = content
             if press == 5:
                 x.type_keys(window, *SILENT_KEYS)
         return files
