@@ -117,8 +117,9 @@ class WindowsViewerUnderWine(unittest.TestCase):
 
     def close_and_expect_clean_exit(self, x, viewer, window):
         x.close_window(window)
-        self.assertEqual(viewer.wait(timeout=30), 0)
-        self.assertEqual(viewer.stderr.read(), b"")
+        code = viewer.wait(timeout=30)
+        errors = viewer.stderr.read()
+        self.assertEqual((code, errors), (0, b""), errors.decode(errors="replace"))
 
     def start_wine_viewer(self, x):
         return self.start(x, ["wine", VIEWER_EXE], wine_env(self.prefix, x.display))
