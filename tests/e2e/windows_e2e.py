@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
-from viewer_e2e import matching_rotation  # noqa: E402
+from viewer_e2e import matching_rotation, rotated  # noqa: E402
 import xsession  # noqa: E402
 
 ARGS = sys.argv[1:]
@@ -183,8 +183,8 @@ class WindowsViewerUnderWine(unittest.TestCase):
 
             # The caption: black text on white, each mapped to its nearest palette entry (0 and
             # 41), then shown through the palette as rotated at the screenshot.
-            colours = [(start.palette[(i + n1) % 256][0], start.palette[(i - n1) % 256][1],
-                        start.palette[i][2]) for i in (0, 41)]
+            shown = rotated(start.palette, n1)
+            colours = [shown[0], shown[41]]
             box = caption_box(first, *colours)
             self.assertGreater(box, 150, "the caption's box is far too narrow")
             self.assertLess(box, 319, "the caption's box does not end")
