@@ -4,16 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "imaging/thrown.h"
 
-std::string Thrown(const auto& action) {
-  try {
-    action();
-  } catch (const char* message) {
-    return message;
-  }
-  return "(nothing thrown)";
-}
+namespace {
 
 int IndexAt(Graph& image, int x, int y) {
   int index = -1;

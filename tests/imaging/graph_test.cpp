@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/thrown.h"
 #include "platform/portable/gdi_objects.h"
 
 namespace {
@@ -14,15 +15,6 @@ namespace {
 // The pixel block of an image, as the platform holds it.
 const BYTE* Block(Graph& image) { return portable::AsBitmap(image.GetBitmap())->bits.get(); }
 int Stride(Graph& image) { return portable::AsBitmap(image.GetBitmap())->stride; }
-
-std::string Thrown(const auto& action) {
-  try {
-    action();
-  } catch (const char* message) {
-    return message;
-  }
-  return "(nothing thrown)";
-}
 
 RGBQUAD Color(int red, int green, int blue) {
   return {static_cast<BYTE>(blue), static_cast<BYTE>(green), static_cast<BYTE>(red), 0};
