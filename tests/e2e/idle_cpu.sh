@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the processor time a program uses while it runs in a private X server: its user and
-# system time over a span of seconds, as a share of one core.
+# Measures the processor time a program uses while it runs in a private X server: the time its
+# threads spent on a processor (from the scheduler, to the nanosecond) over a span of seconds,
+# as a share of one core.
 #   idle_cpu.sh SECONDS PROGRAM [ARGS...]     e.g. idle_cpu.sh 10 build/tests/window_probe idle
 set -euo pipefail
 seconds=$1; shift
@@ -12,12 +13,12 @@ read -r -u "$displayfd" number
 export DISPLAY=":$number"
 "$@" >/dev/null &
 program=$!
-trap 'kill $program $xvfb 2>/dev/null || true' EXIT
+trap 'kill $program; wait $program; kill $xvfb' EXIT
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
+on_cpu_ns() { cat /proc/$program/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
 sleep 1  # past the start-up
-before=$(cpu_ticks)
+before=$(on_cpu_ns)
 sleep "$seconds"
-after=$(cpu_ticks)
-awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-  'BEGIN { printf "%.2f%% of one core (%d ticks of 1/%d s in %d s)\n", 100 * t / hz / s, t, hz, s }'
+after=$(on_cpu_ns)
+awk -v ns=$((after - before)) -v s="$seconds" \
+  'BEGIN { printf "%.2f%% of one core (%.1f ms on a processor in %d s)\n", ns / 1e7 / s, ns / 1e6, s }'

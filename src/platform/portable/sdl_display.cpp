@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "instance_lock.h"
+#include "termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
 #include <SDL_syswm.h>
@@ -31,6 +32,9 @@
 namespace portable {
 
 namespace {
+
+// How late a signal may be seen where SDL does the waiting.
+constexpr int kSignalLatencyMs = 100;
 
 class SdlWindow;
 using WindowsById = std::map<Uint32, SdlWindow*>;
@@ -175,14 +179,13 @@ class SdlDisplay final : public DisplayBackend {
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
-    SDL_Event event;
-    if (x11_ != nullptr) {
-      if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !WaitForServer(timeout)) return;
-    } else {
-      if (!SDL_WaitEventTimeout(&event, timeout)) return;  // -1: no timeout
-      Handle(event);
+    if (x11_ != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout)) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) Handle(event);
     }
-    while (SDL_PollEvent(&event)) Handle(event);
+    if (signals_.Take()) {
+      for (const auto& [id, window] : windows_) window->Events().OnCloseRequest();
+    }
   }
 
  private:
@@ -210,9 +213,6 @@ class SdlDisplay final : public DisplayBackend {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
         break;
-      case SDL_QUIT:  // SIGINT or SIGTERM
-        for (const auto& [id, window] : windows_) window->Events().OnCloseRequest();
-        break;
       default:
         break;
     }
@@ -227,14 +227,22 @@ class SdlDisplay final : public DisplayBackend {
     }
   }
 
-  // Waits until the X server sends something or a signal arrives; false if the time ran out.
-  bool WaitForServer(int timeout) {
+  // Sleeps on the X server's connection and the signal pipe; true if there is input to pump.
+  bool WaitOnServer(int timeout) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     XFlush(x11_);
     if (XEventsQueued(x11_, QueuedAlready) > 0) return true;
-    pollfd connection{ConnectionNumber(x11_), POLLIN, 0};
-    return poll(&connection, 1, timeout) != 0;  // SDL turns SIGINT and SIGTERM into SDL_QUIT
+    pollfd waits[] = {{ConnectionNumber(x11_), POLLIN, 0}, {signals_.Descriptor(), POLLIN, 0}};
+    return poll(waits, 2, timeout) > 0 && waits[0].revents != 0;
   }
 
+  // SDL's own wait does not wake for our signal pipe, so it waits a little at a time.
+  static bool WaitInSdl(int timeout) {
+    const int step = timeout < 0 ? kSignalLatencyMs : std::min(timeout, kSignalLatencyMs);
+    return SDL_WaitEventTimeout(nullptr, step) != 0;
+  }
+
+  TerminationSignals signals_;
   ::Display* x11_ = nullptr;  // the X server's connection, when the windows are on X11
   std::string scope_;         // which display: running copies on other displays do not count
   WindowsById windows_;
@@ -279,6 +287,7 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string& error) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing is the window's business
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours wake the wait without a race
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot connect to " + *servers + " (" + SDL_GetError() + ")";
     return nullptr;

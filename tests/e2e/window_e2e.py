@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""The window engine's probe program as a user meets it, in a private X server: the window at its
+place with its client size, keys as characters, the ways of closing it, a second copy while the
+first runs, and a session without any display.
+
+usage: window_e2e.py WINDOW_PROBE [TEST...]
+Exits with 77 (skipped) where a test in the X server is asked for and Xvfb, xdotool or xwininfo
+is missing."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+
+PROBE = sys.argv[1] if len(sys.argv) > 1 else None
+NAMES = sys.argv[2:]
+TOOLS = ("Xvfb", "xdotool", "xwininfo")
+SKIPPED = 77
+
+
+def start_probe(env):
+    # SIGINT as a user's terminal delivers it, even when the test runner ignores it.
+    return subprocess.Popen([PROBE], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True,
+                            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+
+
+class ProbeInXvfb(unittest.TestCase):
+    def setUp(self):
+        self.x = xsession.Xvfb(1024, 768).__enter__()
+        self.probe = start_probe(self.x.env())
+        self.window = self.x.find_window("WindowEngine")
+        self.assertIsNotNone(self.window, "the window never appeared")
+
+    def tearDown(self):
+        if self.probe.poll() is None:
+            self.probe.kill()
+        self.probe.communicate(timeout=10)
+        self.x.__exit__(None, None, None)
+
+    def expect_clean_end(self):
+        """The probe's report lines once it has ended with 0 and nothing on stderr."""
+        out, err = self.probe.communicate(timeout=10)
+        self.assertEqual(self.probe.returncode, 0)
+        self.assertEqual(err, "")
+        lines = out.splitlines()
+        self.assertEqual(lines[0], "window created")
+        self.assertRegex(lines[-1], r"^ticks \d+$")
+        return lines
+
+    def test_client_area_of_319_by_239_at_its_place(self):
+        # Without a window manager the whole screen is usable: the full-screen client area is
+        # 1024 x (768 - 19), the frame's outer corner lies 67 left of and 41 above its centre,
+        # and the client area 4 right of and 23 below that corner.
+        centre_x, centre_y = 1024 // 2, (768 - 19) // 2
+        self.assertEqual(self.x.geometry(self.window),
+                         (centre_x - 67 + 4, centre_y - 41 + 23, 319, 239))
+
+    def test_keys_that_give_characters_arrive_as_one_wm_char_each(self):
+        keys = ["a", "Z", "5", "space", "period", "Return", "Escape", "BackSpace", "Tab",
+                "ctrl+c", "Left", "Up", "F1", "Shift_L", "Control_L", "b"]
+        # Real key events to the focused window, as from a keyboard.
+        self.x.run("xdotool", "windowfocus", "--sync", str(self.window))
+        self.x.run("xdotool", "key", "--delay", "20", *keys)
+        # And events sent to the window itself.
+        self.x.type_keys(self.window, "x", "Right", "F5", "KP_Enter")
+        self.x.close_window(self.window)
+        lines = self.expect_clean_end()
+        chars = [int(line.split()[1]) for line in lines if line.startswith("char ")]
+        self.assertEqual(chars, [97, 90, 53, 32, 46, 13, 27, 8, 9, 3, 98, 120, 13])
+        self.assertNotEqual(lines[-1], "ticks 0", "the 10 ms timer ticked meanwhile")
+
+    def test_delete_window_request_ends_the_program_with_0(self):
+        self.x.close_window(self.window)
+        self.expect_clean_end()
+
+    def test_termination_signals_end_the_program_with_0(self):
+        self.probe.send_signal(signal.SIGTERM)
+        self.expect_clean_end()
+        self.probe = start_probe(self.x.env())
+        self.window = self.x.find_window("WindowEngine")
+        self.assertIsNotNone(self.window)
+        self.probe.send_signal(signal.SIGINT)
+        self.expect_clean_end()
+
+    def test_second_copy_ends_at_once_without_a_window(self):
+        second = start_probe(self.x.env())
+        out, err = second.communicate(timeout=10)
+        self.assertEqual((second.returncode, out, err), (0, "window none\nticks 0\n", ""))
+        found = self.x.run("xdotool", "search", "--name", "^WindowEngine$").stdout.split()
+        self.assertEqual(found, [str(self.window)])
+        self.assertIsNone(self.probe.poll(), "the first copy runs on")
+
+
+class ProbeWithoutDisplay(unittest.TestCase):
+    def test_one_line_on_stderr_and_exit_1(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        probe = start_probe(env)
+        out, err = probe.communicate(timeout=30)
+        self.assertEqual(probe.returncode, 1)
+        self.assertEqual(out, "")
+        self.assertEqual(len(err.splitlines()), 1, err)
+        self.assertIn("no display", err)
+
+
+if __name__ == "__main__":
+    if not PROBE:
+        sys.exit("usage: window_e2e.py WINDOW_PROBE")
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    needs_x = not NAMES or any(name.startswith(ProbeInXvfb.__name__) for name in NAMES)
+    if missing and needs_x:
+        print("skipped: needs " + ", ".join(missing))
+        sys.exit(SKIPPED)
+    result = unittest.main(argv=sys.argv[:1] + NAMES, exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)
