@@ -4,14 +4,17 @@ place with its client size, keys as characters, the ways of closing it, a second
 first runs, and a session without any display.
 
 usage: window_e2e.py WINDOW_PROBE [TEST...]
-Exits with 77 (skipped) where a test in the X server is asked for and Xvfb, xdotool or xwininfo
-is missing."""
+Exits with 77 (skipped) where a test in the X server is asked for and Xvfb, xdotool, xwininfo or
+ImageMagick's import is missing."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,13 +22,51 @@ import xsession  # noqa: E402
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else None
 NAMES = sys.argv[2:]
-TOOLS = ("Xvfb", "xdotool", "xwininfo")
+TOOLS = ("Xvfb", "xdotool", "xwininfo", "import")
 SKIPPED = 77
 
 
-def start_probe(env):
+WHITE = (255, 255, 255)
+PROBE_COLOUR = (0x90, 0x60, 0x30)  # what the probe paints on every tick
+
+
+def cover_briefly(display_name, x, y, width, height):
+    """Maps a black window of another client over the area, then takes it away again, as a
+    window dragged across ours would."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint,
+                                        ctypes.c_ulong, ctypes.c_ulong]
+    for name in ("XMapRaised", "XDestroyWindow"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    try:
+        cover = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), x, y, width,
+                                        height, 0, 0, 0)
+        x11.XMapRaised(display, cover)
+        x11.XSync(display, 0)
+        time.sleep(0.3)
+        x11.XDestroyWindow(display, cover)
+        x11.XSync(display, 0)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def colours(shot):
+    width, height, pixels = shot
+    return {tuple(pixels[i:i + 3]) for i in range(0, 3 * width * height, 3)}
+
+
+def start_probe(env, *args):
     # SIGINT as a user's terminal delivers it, even when the test runner ignores it.
-    return subprocess.Popen([PROBE], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    return subprocess.Popen([PROBE, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             text=True,
                             preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
 
@@ -60,6 +101,27 @@ class ProbeInXvfb(unittest.TestCase):
         centre_x, centre_y = 1024 // 2, (768 - 19) // 2
         self.assertEqual(self.x.geometry(self.window),
                          (centre_x - 67 + 4, centre_y - 41 + 23, 319, 239))
+
+    def wait_for_colours(self, expected, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while (shown := colours(self.x.screenshot(self.window))) != expected:
+            self.assertLess(time.monotonic(), deadline, f"the window shows {shown}")
+            time.sleep(0.05)
+
+    def test_ticks_paint_the_client_area(self):
+        self.wait_for_colours({PROBE_COLOUR})
+
+    def test_picture_comes_back_after_the_window_was_covered(self):
+        # The idle probe never paints after the white background of its first WM_PAINT: only
+        # the display's own repaint on exposure can bring the picture back.
+        self.probe.kill()
+        self.probe.communicate(timeout=10)
+        self.probe = start_probe(self.x.env(), "idle")
+        self.window = self.x.find_window("WindowEngine")
+        x, y, width, height = self.x.geometry(self.window)
+        self.wait_for_colours({WHITE})
+        cover_briefly(self.x.display, x - 10, y - 10, width + 20, height + 20)
+        self.wait_for_colours({WHITE}, timeout=2.0)
 
     def test_keys_that_give_characters_arrive_as_one_wm_char_each(self):
         keys = ["a", "Z", "5", "space", "period", "Return", "Escape", "BackSpace", "Tab",

@@ -1,5 +1,8 @@
 // The user-interface services of our own Win32-style layer: window classes, windows and their
 // extra bytes, the message queue, timers, window device contexts, system metrics and wsprintfA.
+// Where ours narrow or differ from Windows (top-level windows only, characters delivered as
+// WM_CHAR by the display, the fixed frame of frame_metrics.h), the definitions in
+// user_windows.cpp, user_messages.cpp and user_metrics.cpp say so.
 #pragma once
 
 #include "win32_types.h"

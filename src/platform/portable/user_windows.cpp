@@ -96,7 +96,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
       className == nullptr ? nullptr : desktop.classes.Find(className, instance);
   if (windowClass == nullptr || parent != nullptr || !ClaimClassFor(*windowClass)) return nullptr;
 
-  const HWND handle = desktop.windows.Add(std::make_unique<Window>(*windowClass, desktop.queue));
+  const HWND handle = desktop.windows.Add(std::make_unique<Window>(*windowClass));
   Window& window = *desktop.windows.Find(handle);
   window.title = windowName == nullptr ? "" : windowName;
   window.style = style;

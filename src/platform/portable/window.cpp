@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "user.h"
+
 namespace portable {
 
 namespace {
@@ -11,19 +13,18 @@ constexpr LPARAM kSingleKeyPress = 1;
 
 }  // namespace
 
-Window::Window(WindowClass& ofClass, MessageQueue& queue)
+Window::Window(WindowClass& ofClass)
     : windowClass(ofClass),
       procedure(ofClass.procedure),
-      extraBytes(static_cast<std::size_t>(ofClass.windowExtraBytes), 0),
-      queue_(queue) {}
+      extraBytes(static_cast<std::size_t>(ofClass.windowExtraBytes), 0) {}
 
 Window::~Window() {
   if (dc != nullptr) DeleteSurfaceDC(dc);
 }
 
-void Window::OnCharacter(unsigned code) { Post(WM_CHAR, code, kSingleKeyPress); }
+void Window::OnCharacter(unsigned code) { PostMessageA(handle, WM_CHAR, code, kSingleKeyPress); }
 
-void Window::OnCloseRequest() { Post(WM_CLOSE, 0, 0); }
+void Window::OnCloseRequest() { PostMessageA(handle, WM_CLOSE, 0, 0); }
 
 LRESULT Window::Send(UINT message, WPARAM wparam, LPARAM lparam) {
   return procedure(handle, message, wparam, lparam);
@@ -33,21 +34,10 @@ void Window::EraseBackground() {
   const auto* brush = static_cast<const GdiObject*>(static_cast<void*>(windowClass.background));
   if (native == nullptr || brush == nullptr || brush->kind != GdiKind::Brush) return;
   const COLORREF color = static_cast<const Brush*>(brush)->color;
-  const std::uint32_t pixel = (std::uint32_t{GetRValue(color)} << 16) |
-                              (std::uint32_t{GetGValue(color)} << 8) | GetBValue(color);
+  const RGBQUAD quad{GetBValue(color), GetGValue(color), GetRValue(color), 0};
   std::fill_n(native->Pixels(), static_cast<std::size_t>(native->Width()) * native->Height(),
-              pixel);
+              ToPixel(quad));
   native->Changed();
-}
-
-void Window::Post(UINT message, WPARAM wparam, LPARAM lparam) {
-  MSG posted{};
-  posted.hwnd = handle;
-  posted.message = message;
-  posted.wParam = wparam;
-  posted.lParam = lparam;
-  posted.time = static_cast<DWORD>(Display().NowMs());
-  queue_.Post(posted);
 }
 
 }  // namespace portable

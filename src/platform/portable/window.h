@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "display_backend.h"
-#include "message_queue.h"
 #include "win32_types.h"
 #include "window_classes.h"
 
@@ -15,7 +14,7 @@ namespace portable {
 
 class Window final : public WindowEvents {
  public:
-  Window(WindowClass& windowClass, MessageQueue& queue);
+  explicit Window(WindowClass& windowClass);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -42,11 +41,6 @@ class Window final : public WindowEvents {
   bool needsPaint = false;
   bool needsErase = false;
   bool destroying = false;
-
- private:
-  void Post(UINT message, WPARAM wparam, LPARAM lparam);
-
-  MessageQueue& queue_;
 };
 
 }  // namespace portable
