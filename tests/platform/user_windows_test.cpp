@@ -85,6 +85,17 @@ TEST_F(UserWindowsTest, CreationRefusedByTheProcedureLeavesNoWindow) {
   }
 }
 
+TEST_F(UserWindowsTest, WindowDestroyedByItsOwnCreationMessageIsNotReturned) {
+  for (const UINT destroyingMessage : {WM_NCCREATE, WM_CREATE, WM_MOVE}) {
+    windows.answer = [&](const ReceivedMessage& m) -> std::optional<LRESULT> {
+      if (m.message == destroyingMessage) DestroyWindow(m.window);
+      return std::nullopt;
+    };
+    EXPECT_EQ(windows.Create(), nullptr) << destroyingMessage;
+    EXPECT_EQ(FindWindowA(windows.className.c_str(), nullptr), nullptr);
+  }
+}
+
 TEST_F(UserWindowsTest, UnknownClassOrChildWindowIsNotCreated) {
   EXPECT_EQ(
       CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),

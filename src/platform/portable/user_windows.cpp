@@ -115,10 +115,16 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   create.lpszClass = className;
   create.dwExStyle = exStyle;
   const auto createArgument = reinterpret_cast<LPARAM>(&create);
-  if (!window.Send(WM_NCCREATE, 0, createArgument)) return AbandonCreation(window);
+  // A procedure may destroy the window while it is being made; then there is no window.
+  const auto gone = [&] { return Find(handle) == nullptr; };
+
+  const LRESULT accepted = window.Send(WM_NCCREATE, 0, createArgument);
+  if (gone()) return nullptr;
+  if (!accepted) return AbandonCreation(window);
 
   RECT client = window.placement.outer;
   window.Send(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+  if (gone()) return nullptr;
   client.right = std::max(client.right, client.left);
   client.bottom = std::max(client.bottom, client.top);
   window.placement.client = client;
@@ -126,12 +132,15 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   if (window.native == nullptr) return AbandonCreation(window);
   window.dc = portable::CreateSurfaceDC(window.native.get());
 
-  if (window.Send(WM_CREATE, 0, createArgument) == -1) {
+  const LRESULT created = window.Send(WM_CREATE, 0, createArgument);
+  if (gone()) return nullptr;
+  if (created == -1) {
     DestroyWindow(handle);
     return nullptr;
   }
   window.Send(WM_SIZE, 0, MakeLParam(client.right - client.left, client.bottom - client.top));
-  window.Send(WM_MOVE, 0, MakeLParam(client.left, client.top));
+  if (!gone()) window.Send(WM_MOVE, 0, MakeLParam(client.left, client.top));
+  if (gone()) return nullptr;
   if ((style & WS_VISIBLE) != 0) ShowWindow(handle, SW_SHOW);
   return handle;
 }
