@@ -15,7 +15,7 @@ export DISPLAY=":$number"
 program=$!
 trap 'kill $program; wait $program; kill $xvfb' EXIT
 
-on_cpu_ns() { cat /proc/$program/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+on_cpu_ns() { cat /proc/$program/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
 sleep 1  # past the start-up
 before=$(on_cpu_ns)
 sleep "$seconds"

@@ -175,15 +175,17 @@ class SdlDisplay final : public DisplayBackend {
   std::uint64_t NowMs() override { return SDL_GetTicks64(); }
 
   // On X11 it sleeps on the server connection itself: SDL_WaitEventTimeout pumps SDL's queue
-  // twice on every wake, which with a 10 ms timer in Xvfb costs 1.0% of a core, against 0.75%.
+  // twice on every wake, which with a 10 ms timer in Xvfb costs about half as much again.
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
-    if (x11_ != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout)) {
+    const Woken woken = x11_ != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
+    if (woken.input) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
+      quietSince_.reset();  // pumping reads from the server
     }
-    if (signals_.Take()) {
+    if (woken.signal && signals_.Take()) {
       for (const auto& [id, window] : windows_) window->Events().OnCloseRequest();
     }
   }
@@ -227,24 +229,37 @@ class SdlDisplay final : public DisplayBackend {
     }
   }
 
-  // Sleeps on the X server's connection and the signal pipe; true if there is input to pump.
-  bool WaitOnServer(int timeout) {
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    XFlush(x11_);
-    if (XEventsQueued(x11_, QueuedAlready) > 0) return true;
+  // What ended a wait: input to pump, a signal that may have come.
+  struct Woken {
+    bool input;
+    bool signal;
+  };
+
+  // Sleeps on the X server's connection and the signal pipe. Events that Xlib read while it
+  // waited for a reply are in its queue, not on the connection, so they are looked for first;
+  // that is only needed when a request went out since the last look, as Xlib reads only then.
+  Woken WaitOnServer(int timeout) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return {true, false};
+    if (quietSince_ != XNextRequest(x11_)) {
+      XFlush(x11_);
+      if (XEventsQueued(x11_, QueuedAlready) > 0) return {true, false};
+      quietSince_ = XNextRequest(x11_);
+    }
     pollfd waits[] = {{ConnectionNumber(x11_), POLLIN, 0}, {signals_.Descriptor(), POLLIN, 0}};
-    return poll(waits, 2, timeout) > 0 && waits[0].revents != 0;
+    if (poll(waits, 2, timeout) <= 0) return {false, false};
+    return {waits[0].revents != 0, waits[1].revents != 0};
   }
 
   // SDL's own wait does not wake for our signal pipe, so it waits a little at a time.
-  static bool WaitInSdl(int timeout) {
+  static Woken WaitInSdl(int timeout) {
     const int step = timeout < 0 ? kSignalLatencyMs : std::min(timeout, kSignalLatencyMs);
-    return SDL_WaitEventTimeout(nullptr, step) != 0;
+    return {SDL_WaitEventTimeout(nullptr, step) != 0, true};
   }
 
   TerminationSignals signals_;
   ::Display* x11_ = nullptr;  // the X server's connection, when the windows are on X11
-  std::string scope_;         // which display: running copies on other displays do not count
+  std::optional<unsigned long> quietSince_;  // the next request number when last looked
+  std::string scope_;  // which display: running copies on other displays do not count
   WindowsById windows_;
   std::map<std::string, std::unique_ptr<InstanceLock>> locks_;
 };
