@@ -13,7 +13,7 @@ read -r -u "$displayfd" number
 export DISPLAY=":$number"
 "$@" >/dev/null &
 program=$!
-trap 'kill $program; wait $program; kill $xvfb' EXIT
+trap 'kill $program; wait $program || true; kill $xvfb' EXIT
 
 on_cpu_ns() { cat /proc/$program/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
 sleep 1  # past the start-up
