@@ -92,7 +92,12 @@ class SdlWindow final : public NativeWindow {
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  std::uint32_t* Pixels() override { return picture_.data(); }
+  // Drawing goes straight into the framebuffer where its layout is ours, which saves copying
+  // every picture once more; the framebuffer then also keeps it for exposure.
+  std::uint32_t* Pixels() override {
+    SDL_Surface* direct = DirectSurface();
+    return direct != nullptr ? static_cast<std::uint32_t*>(direct->pixels) : picture_.data();
+  }
   void Changed() override { Present(); }
 
   void SetVisible(bool visible) override {
@@ -105,15 +110,30 @@ class SdlWindow final : public NativeWindow {
     }
   }
 
-  // Copies the picture into the window's framebuffer and shows it.
+  // Shows the picture, first copying it into the window's framebuffer if it was drawn beside it.
   void Present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || SDL_LockSurface(surface) != 0) return;
-    SDL_ConvertPixels(std::min(width_, surface->w), std::min(height_, surface->h),
-                      SDL_PIXELFORMAT_RGB888, picture_.data(), width_ * 4, surface->format->format,
-                      surface->pixels, surface->pitch);
-    SDL_UnlockSurface(surface);
+    if (surface == nullptr) return;
+    if (surface != DirectSurface()) {
+      if (SDL_LockSurface(surface) != 0) return;
+      SDL_ConvertPixels(std::min(width_, surface->w), std::min(height_, surface->h),
+                        SDL_PIXELFORMAT_RGB888, picture_.data(), width_ * 4,
+                        surface->format->format, surface->pixels, surface->pitch);
+      SDL_UnlockSurface(surface);
+    }
     SDL_UpdateWindowSurface(window_);
+  }
+
+  // The framebuffer, if its pixels are laid out as a Surface's (0x00RRGGBB rows of exactly the
+  // client width) and may be written without locking.
+  SDL_Surface* DirectSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || SDL_MUSTLOCK(surface) ||
+        surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width_ ||
+        surface->h != height_ || surface->pitch != width_ * 4) {
+      return nullptr;
+    }
+    return surface;
   }
 
   WindowEvents& Events() { return events_; }
@@ -123,7 +143,7 @@ class SdlWindow final : public NativeWindow {
   Uint32 id_;
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> picture_;  // kept to draw again on exposure
+  std::vector<std::uint32_t> picture_;  // where the picture is drawn if not into the framebuffer
   WindowEvents& events_;
   WindowsById& registry_;
 };
