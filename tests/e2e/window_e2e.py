@@ -125,7 +125,8 @@ class ProbeInXvfb(unittest.TestCase):
 
     def test_keys_that_give_characters_arrive_as_one_wm_char_each(self):
         keys = ["a", "Z", "5", "space", "period", "Return", "Escape", "BackSpace", "Tab",
-                "ctrl+c", "Left", "Up", "F1", "Shift_L", "Control_L", "b"]
+                "ctrl+c", "Left", "Up", "F1", "Shift_L", "Control_L", "alt+a", "alt+Return",
+                "b"]
         # Real key events to the focused window, as from a keyboard.
         self.x.run("xdotool", "windowfocus", "--sync", str(self.window))
         self.x.run("xdotool", "key", "--delay", "20", *keys)

@@ -4,7 +4,8 @@
 // window's plain framebuffer (SDL_GetWindowSurface, shared memory on X11; the accelerated
 // framebuffer path is off because in a virtual X server it is software OpenGL at many times the
 // cost); the last picture drawn again whenever the window is exposed; text input, and Enter,
-// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them; the close
+// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them (none while the
+// left Alt key is held, where Windows gives system characters instead); the close
 // button, WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests; the usable area of the
 // primary display; window classes claimed across running copies through a lock file per user
 // and display; waiting for input or a timeout asleep in the kernel (on X11 on the server
@@ -215,6 +216,10 @@ class SdlDisplay final : public DisplayBackend {
     return InstanceLock::PathFor(className, scope_);
   }
 
+  // With the left Alt key held Windows gives WM_SYSCHAR, not WM_CHAR. The right one stays out
+  // of it: on many keyboards it is AltGr, which types characters.
+  static bool AltHeld() { return (SDL_GetModState() & KMOD_LALT) != 0; }
+
   SdlWindow* WindowFor(Uint32 id) const {
     const auto found = windows_.find(id);
     return found == windows_.end() ? nullptr : found->second;
@@ -223,12 +228,12 @@ class SdlDisplay final : public DisplayBackend {
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_TEXTINPUT:
-        if (SdlWindow* window = WindowFor(event.text.windowID)) {
+        if (SdlWindow* window = WindowFor(event.text.windowID); window != nullptr && !AltHeld()) {
           for (unsigned code : TextCharacters(event.text.text)) window->Events().OnCharacter(code);
         }
         break;
       case SDL_KEYDOWN:
-        if (SdlWindow* window = WindowFor(event.key.windowID)) {
+        if (SdlWindow* window = WindowFor(event.key.windowID); window != nullptr && !AltHeld()) {
           if (const auto code = KeyCharacter(event.key.keysym)) window->Events().OnCharacter(*code);
         }
         break;
