@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Measures the running viewer in a private X server: how many palette steps a second it shows,
-the CPU it uses while it cycles, and its peak resident memory.
+the CPU it uses while it cycles (scheduler time), and its peak resident memory.
 
 usage: bench/viewer_in_xvfb.py TINTFLUX TINTFLUX_RENDER [SECONDS]"""
 
@@ -17,9 +17,13 @@ import xsession  # noqa: E402
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Time on a CPU, all threads, from the scheduler's own nanosecond count: the tick-sampled
+    utime and stime are too coarse for a process that wakes a hundred times a second."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
 
 
 def peak_resident_kib(pid):
