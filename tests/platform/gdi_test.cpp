@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/portable/gdi_objects.h"
+#include "platform/test_surface.h"
 #include "platform/win32.h"
 
 namespace {
@@ -33,21 +34,6 @@ HBITMAP MakeDib(Info8& info, BYTE** bits) {
   *bits = static_cast<BYTE*>(pixels);
   return bitmap;
 }
-
-class TestSurface : public portable::Surface {
- public:
-  TestSurface(int w, int h)
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0xABCDEF) {}
-  int Width() const override { return width; }
-  int Height() const override { return height; }
-  std::uint32_t* Pixels() override { return pixels.data(); }
-  void Changed() override { ++changes; }
-
-  int width;
-  int height;
-  std::vector<std::uint32_t> pixels;
-  int changes = 0;
-};
 
 }  // namespace
 
@@ -184,20 +170,20 @@ TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
   TestSurface surface(2, 2);
   HDC window = portable::CreateSurfaceDC(&surface);
   ASSERT_TRUE(BitBlt(window, 0, 0, 3, 2, memory, 1, 0, SRCCOPY));
-  EXPECT_EQ(surface.pixels[0], 0x000000u);  // source (1, 0)
-  EXPECT_EQ(surface.pixels[1], 0x112233u);  // source (2, 0)
-  EXPECT_EQ(surface.pixels[2], 0x000000u);  // source (1, 1)
+  EXPECT_EQ(surface.At(0, 0), 0x000000u);  // source (1, 0)
+  EXPECT_EQ(surface.At(1, 0), 0x112233u);  // source (2, 0)
+  EXPECT_EQ(surface.At(0, 1), 0x000000u);  // source (1, 1)
   EXPECT_EQ(surface.changes, 1);
 
   RGBQUAD red{0, 0, 0xFF, 0};
   SetDIBColorTable(memory, 1, 1, &red);
   ASSERT_TRUE(BitBlt(window, 1, 1, 5, 5, memory, 0, 0, SRCCOPY));
-  EXPECT_EQ(surface.pixels[3], 0x000000u);  // source (0, 0)
-  EXPECT_EQ(surface.pixels[1], 0x112233u) << "outside the copied block nothing changes";
+  EXPECT_EQ(surface.At(1, 1), 0x000000u);  // source (0, 0)
+  EXPECT_EQ(surface.At(1, 0), 0x112233u) << "outside the copied block nothing changes";
   ASSERT_TRUE(BitBlt(window, 0, 0, 3, 1, memory, 0, 0, SRCCOPY));
-  EXPECT_EQ(surface.pixels[0], 0x000000u);
+  EXPECT_EQ(surface.At(0, 0), 0x000000u);
   ASSERT_TRUE(BitBlt(window, -2, 0, 3, 1, memory, 0, 0, SRCCOPY));
-  EXPECT_EQ(surface.pixels[0], 0xFF0000u) << "source (2, 0) through the changed table";
+  EXPECT_EQ(surface.At(0, 0), 0xFF0000u) << "source (2, 0) through the changed table";
   EXPECT_FALSE(BitBlt(window, 0, 0, 1, 1, memory, 0, 0, 0));
 
   portable::DeleteSurfaceDC(window);

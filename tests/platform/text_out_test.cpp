@@ -12,6 +12,7 @@
 
 #include "platform/portable/gdi_objects.h"
 #include "platform/portable/system_font.h"
+#include "platform/test_surface.h"
 #include "platform/win32.h"
 
 namespace {
@@ -135,25 +136,6 @@ class DibImage {
   }
   return ::testing::AssertionSuccess();
 }
-
-class TestSurface : public portable::Surface {
- public:
-  TestSurface(int width, int height)
-      : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, kFill) {}
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  std::uint32_t* Pixels() override { return pixels_.data(); }
-  void Changed() override { ++changes; }
-  std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-
-  static constexpr std::uint32_t kFill = 0x00ABCDEF;
-  int changes = 0;
-
- private:
-  int width_;
-  int height_;
-  std::vector<std::uint32_t> pixels_;
-};
 
 }  // namespace
 
