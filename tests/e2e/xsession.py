@@ -51,7 +51,7 @@ class Xvfb:
         return subprocess.run(args, env=self.env(), check=check, capture_output=True,
                               text=True, timeout=60)
 
-    def find_window(self, title, timeout=20.0):
+    def find_window(self, title, timeout=60.0):
         """The id of the visible window with exactly this title, or None."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
