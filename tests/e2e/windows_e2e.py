@@ -103,7 +103,8 @@ class WindowsViewerUnderWine(unittest.TestCase):
         viewer = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(self.stop, viewer)
-        window = x.find_window("WindowEngine", timeout=120)  # Wine starts slowly on a busy machine
+        # Wine starts slowly on a busy machine.
+        window = x.find_window("WindowEngine", timeout=120)
         self.assertIsNotNone(window, f"the window of {command[-1]} never appeared")
         return viewer, window
 
