@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
+import shots  # noqa: E402
 from viewer_e2e import matching_rotation, rotated  # noqa: E402
 import xsession  # noqa: E402
 
@@ -217,14 +218,10 @@ class WindowsViewerUnderWine(unittest.TestCase):
             with open(os.path.join(out, f"press-{press:03d}.bmp"), "rb") as f:
                 self.assertTrue(f.read() == self.render(press), f"press {press}")
 
-    def save_screenshots(self, *shots):
-        if not SCREENSHOTS:
-            return
-        os.makedirs(SCREENSHOTS, exist_ok=True)
-        for number, (width, height, pixels) in enumerate(shots, start=1):
-            path = os.path.join(SCREENSHOTS, f"wine-{number}.png")
-            header = f"P6 {width} {height} 255\n".encode()
-            subprocess.run(["convert", "ppm:-", path], input=header + pixels, check=True)
+    @staticmethod
+    def save_screenshots(*taken):
+        for number, shot in enumerate(taken, start=1):
+            shots.save_png(shot, SCREENSHOTS, f"wine-{number}")
 
 
 if __name__ == "__main__":

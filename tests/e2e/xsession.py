@@ -10,10 +10,11 @@ import subprocess
 import time
 
 REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "import")
+WINDOW_MANAGER_TOOLS = ("openbox", "wmctrl", "xprop")
 
 
-def missing_tools():
-    return [tool for tool in REQUIRED_TOOLS if shutil.which(tool) is None]
+def missing_tools(*more):
+    return [tool for tool in REQUIRED_TOOLS + more if shutil.which(tool) is None]
 
 
 class Xvfb:
@@ -87,6 +88,72 @@ class Xvfb:
     def close_window(self, window):
         """Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW."""
         send_delete_window(self.display, window)
+
+
+class Openbox(Xvfb):
+    """A private X server with the Openbox window manager, as a user's desktop has one: windows
+    are framed, and maximized, resized, minimized and closed through the window manager."""
+
+    def __enter__(self):
+        super().__enter__()
+        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while self.run("wmctrl", "-m", check=False).returncode != 0:
+            if time.monotonic() > deadline or self.manager.poll() is not None:
+                self.__exit__(None, None, None)
+                raise RuntimeError("Openbox did not start")
+            time.sleep(0.05)
+        return self
+
+    def __exit__(self, *exc):
+        if getattr(self, "manager", None) is not None:
+            self.manager.terminate()
+            self.manager.wait(timeout=10)
+        super().__exit__(*exc)
+
+    def wmctrl(self, window, *args):
+        self.run("wmctrl", "-i", "-r", str(window), *args)
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the frame the window manager drew around the window."""
+        out = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS").stdout
+        found = re.findall(r"-?\d+", out.split("=", 1)[-1]) if "=" in out else []
+        return tuple(int(v) for v in found) if len(found) == 4 else None
+
+    def state(self, window):
+        """The window's _NET_WM_STATE atoms, such as _NET_WM_STATE_FULLSCREEN."""
+        out = self.run("xprop", "-id", str(window), "_NET_WM_STATE").stdout
+        return set(re.findall(r"_NET_WM_STATE_\w+", out))
+
+    def maximize(self, window):
+        self.wmctrl(window, "-b", "add,maximized_vert,maximized_horz")
+
+    def restore(self, window):
+        self.wmctrl(window, "-b", "remove,maximized_vert,maximized_horz")
+
+    def resize(self, window, width, height):
+        """Asks the window manager for this client size, as dragging the frame would give."""
+        self.wmctrl(window, "-e", f"0,-1,-1,{width},{height}")
+
+    def minimize(self, window):
+        self.run("xdotool", "windowminimize", str(window))
+
+    def activate(self, window):
+        self.run("xdotool", "windowactivate", "--sync", str(window), check=False)
+
+    def close_through_manager(self, window):
+        """The window manager's close: what its title bar's close button does."""
+        self.run("wmctrl", "-i", "-c", str(window))
+
+    def wait_for_geometry(self, window, wanted, timeout=20.0):
+        """The window's client geometry once `wanted(geometry)` holds, or the last one seen."""
+        deadline = time.monotonic() + timeout
+        geometry = self.geometry(window)
+        while not wanted(geometry) and time.monotonic() < deadline:
+            time.sleep(0.05)
+            geometry = self.geometry(window)
+        return geometry
 
 
 class _ClientMessage(ctypes.Structure):

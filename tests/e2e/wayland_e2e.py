@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The viewer on a Wayland compositor, not through X11: Weston's headless backend, with only
+WAYLAND_DISPLAY set. The window opens, its colours cycle, keys reach it, and SIGTERM ends it
+cleanly.
+
+usage: wayland_e2e.py TINTFLUX TINTFLUX_RENDER WESTON_TEST_SEAT_MODULE [SCREENSHOT_DIR]"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+import shots  # noqa: E402
+from viewer_e2e import matching_rotation, wait_for_file  # noqa: E402
+import weston_session  # noqa: E402
+
+ARGS = sys.argv[1:]
+VIEWER, RENDER, SEAT_MODULE = ARGS[:3] if len(ARGS) >= 3 else (None,) * 3
+SCREENSHOTS = ARGS[3] if len(ARGS) >= 4 else None
+PICTURE = "/tmp/tintflux.bmp"
+
+
+@unittest.skipIf(weston_session.missing_tools() or not VIEWER,
+                 "needs weston, weston-screenshooter, weston-debug and ImageMagick")
+class ViewerOnWeston(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.renders = tempfile.TemporaryDirectory()
+        subprocess.run([RENDER, "--presses", "44", cls.renders.name], check=True,
+                       capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.renders.cleanup()
+
+    def render(self, press):
+        with open(os.path.join(self.renders.name, f"press-{press:03d}.bmp"), "rb") as f:
+            return f.read()
+
+    def setUp(self):
+        if os.path.exists(PICTURE):
+            os.remove(PICTURE)
+        self.weston = weston_session.WestonHeadless(SEAT_MODULE).__enter__()
+        self.addCleanup(self.weston.__exit__, None, None, None)
+        self.viewer = subprocess.Popen([VIEWER], env=self.weston.env(), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(self.stop_viewer)
+        self.window = self.weston.wait_for_window("WindowEngine")
+        self.assertIsNotNone(self.window, "the window never appeared")
+
+    def stop_viewer(self):
+        if self.viewer.poll() is None:
+            self.viewer.kill()
+        self.viewer.wait(timeout=10)
+        self.viewer.stdout.close()
+        self.viewer.stderr.close()
+
+    def client_area(self):
+        return shots.crop(self.weston.screenshot(), *self.window)
+
+    def test_window_cycles_takes_keys_and_ends_on_sigterm(self):
+        self.assertEqual(self.window[2:], (319, 239))
+        start = Bmp(self.render(44))  # pattern 0 with its fresh palette
+        time.sleep(0.3)  # the first tick paints the window
+        first = self.client_area()
+        time.sleep(0.25)
+        second = self.client_area()
+        shots.save_png(self.weston.screenshot(), SCREENSHOTS, "wayland-window")
+        n1, n2 = matching_rotation(first, start), matching_rotation(second, start)
+        self.assertIsNotNone(n1, "the window does not show pattern 0 through a rotation")
+        self.assertIsNotNone(n2, "the window does not show pattern 0 through a rotation")
+        self.assertNotEqual(n1, n2, "the colours did not move")
+
+        self.weston.press("a")
+        self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+
+        self.viewer.send_signal(signal.SIGTERM)
+        self.assertEqual(self.viewer.wait(timeout=10), 0)
+        # Nothing on the error stream: in particular no word of a failed X11 connection.
+        self.assertEqual(self.viewer.stderr.read().decode(errors="replace"), "")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
