@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Measures the running viewer in a private X server: how many palette steps a second it shows,
-the CPU it uses while it cycles (scheduler time), and its peak resident memory.
+"""Measures the running viewer on a desktop in a private X server (Xvfb with Openbox): the CPU it
+uses while it cycles (scheduler time) at scale 1, 2 and 4 and while minimized, beside the idle
+window engine and the Windows build under Wine when they are given; the palette steps a second
+it shows; its peak resident memory. The configurations take turns, round after round, and each
+figure is the median of its rounds.
 
-usage: bench/viewer_in_xvfb.py TINTFLUX TINTFLUX_RENDER [SECONDS]"""
+usage: bench/viewer_in_xvfb.py TINTFLUX TINTFLUX_RENDER [--exe TINTFLUX_EXE]
+           [--probe WINDOW_PROBE] [--seconds S] [--rounds N]"""
 
+import argparse
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -14,6 +20,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from bmp import Bmp  # noqa: E402
 from viewer_e2e import matching_rotation  # noqa: E402
 import xsession  # noqa: E402
+
+TITLE = "WindowEngine"
 
 
 def cpu_seconds(pid):
@@ -34,43 +42,128 @@ def peak_resident_kib(pid):
     return None
 
 
+def pids_named(name):
+    found = []
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                with open(f"/proc/{pid}/comm") as f:
+                    if f.read().strip() == name:
+                        found.append(int(pid))
+            except OSError:
+                pass
+    return found
+
+
+class Configuration:
+    """One way of running a program: its command, the client size its window must have, and
+    whether it is minimized while it is measured."""
+
+    def __init__(self, name, command, size, env=None, minimized=False, wine=False, steps=False):
+        self.name, self.command, self.size = name, command, size
+        self.env, self.minimized, self.wine, self.steps = env or {}, minimized, wine, steps
+        self.cpu, self.server_cpu, self.rates, self.memory = [], [], [], []
+
+
+def steps_per_second(x, window, start, seconds):
+    """The palette's rotation read off screenshots half a second apart."""
+    steps, last, began = 0, None, None
+    while began is None or time.monotonic() - began < seconds:
+        taken = time.monotonic()
+        n = matching_rotation(x.screenshot(window), start)
+        if n is None:
+            raise SystemExit("a screenshot showed no rotation of the first picture")
+        if last is None:
+            began = taken
+        else:
+            steps += (n - last[1]) % 256
+        last = (taken, n)
+        time.sleep(0.5)
+    return steps / (last[0] - began)
+
+
+def measure(x, configuration, start, seconds):
+    process = subprocess.Popen(configuration.command, env=x.env(**configuration.env),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        window = x.find_window(TITLE, timeout=120)
+        if window is None:
+            raise SystemExit(f"{configuration.name}: the window never appeared")
+        size = x.geometry(window)[2:]
+        if size != configuration.size:
+            raise SystemExit(f"{configuration.name}: a client area of {size}, not "
+                             f"{configuration.size}")
+        if configuration.minimized:
+            x.minimize(window)
+        time.sleep(1.0)  # past the start-up
+        # Wine runs the program's messages and timers through its server: it counts too.
+        measured = [process.pid] + (pids_named("wineserver") if configuration.wine else [])
+        before = [cpu_seconds(pid) for pid in measured]
+        server_before, wall_before = cpu_seconds(x.process.pid), time.monotonic()
+        time.sleep(seconds)
+        wall = time.monotonic() - wall_before
+        spent = sum(cpu_seconds(pid) - b for pid, b in zip(measured, before))
+        configuration.cpu.append(spent / wall)
+        configuration.server_cpu.append((cpu_seconds(x.process.pid) - server_before) / wall)
+        if configuration.steps and not configuration.rates:
+            configuration.rates.append(steps_per_second(x, window, start, seconds))
+        configuration.memory.append(peak_resident_kib(process.pid))
+    finally:
+        process.terminate()
+        process.wait(timeout=30)
+        time.sleep(0.5)
+
+
+def percent(values):
+    return f"{100 * statistics.median(values):6.2f}%"
+
+
 def main():
-    viewer, render = sys.argv[1:3]
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
-    with tempfile.TemporaryDirectory() as renders, xsession.Xvfb() as x:
-        subprocess.run([render, "--presses", "44", renders], check=True, capture_output=True)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("viewer")
+    parser.add_argument("render")
+    parser.add_argument("--exe", help="the Windows build, run under Wine beside")
+    parser.add_argument("--probe", help="the window probe, whose idle engine is the floor")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--rounds", type=int, default=3)
+    args = parser.parse_args()
+
+    configurations = []
+    if args.probe:
+        configurations.append(Configuration("idle engine", [args.probe, "idle"], (319, 239)))
+    for scale in (1, 2, 4):
+        configurations.append(Configuration(f"scale {scale}", [args.viewer, "--scale", str(scale)],
+                                            (319 * scale, 239 * scale), steps=scale == 1))
+    configurations.append(Configuration("minimized", [args.viewer, "--scale", "1"], (319, 239),
+                                        minimized=True))
+    with tempfile.TemporaryDirectory() as tmp:
+        if args.exe:
+            prefix = os.path.join(tmp, "prefix")
+            wine = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+            subprocess.run(["wineboot", "-i"], env=dict(os.environ, **wine), check=True,
+                           capture_output=True, timeout=300)
+            configurations.append(Configuration("Windows build, Wine", ["wine", args.exe],
+                                                (319, 239), env=wine, wine=True, steps=True))
+        renders = os.path.join(tmp, "renders")
+        subprocess.run([args.render, "--presses", "44", renders], check=True, capture_output=True)
         start = Bmp.read(os.path.join(renders, "press-044.bmp"))  # pattern 0, fresh palette
-        process = subprocess.Popen([viewer], env=x.env())
-        try:
-            window = x.find_window("WindowEngine")
-            time.sleep(1.0)
+        with xsession.Openbox() as x:
+            for _ in range(args.rounds):
+                for configuration in configurations:
+                    measure(x, configuration, start, args.seconds)
+        if args.exe:
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, **wine), check=False)
 
-            # CPU over the whole interval, with nothing else asked of the viewer.
-            cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic()
-            time.sleep(seconds)
-            cpu = (cpu_seconds(process.pid) - cpu_before) / (time.monotonic() - wall_before)
-
-            # Steps: the palette's rotation read off screenshots half a second apart.
-            steps, last, began = 0, None, None
-            while began is None or time.monotonic() - began < seconds:
-                taken = time.monotonic()
-                n = matching_rotation(x.screenshot(window), start)
-                if n is None:
-                    raise SystemExit("a screenshot showed no rotation of the first picture")
-                if last is None:
-                    began = taken
-                else:
-                    steps += (n - last[1]) % 256
-                last = (taken, n)
-                time.sleep(0.5)
-            rate = steps / (last[0] - began)
-
-            print(f"palette steps per second: {rate:.1f}")
-            print(f"CPU while cycling: {100 * cpu:.2f}% of one core over {seconds:.0f} s")
-            print(f"peak resident memory: {peak_resident_kib(process.pid) / 1024:.1f} MiB")
-        finally:
-            process.terminate()
-            process.wait(timeout=10)
+    base = statistics.median(configurations[1 if args.probe else 0].cpu)
+    print(f"CPU of one core, median of {args.rounds} rounds of {args.seconds:.0f} s each "
+          f"(Xvfb with Openbox)")
+    print(f"{'':22} {'program':>8} {'ratio':>6} {'X server':>9} {'steps/s':>8} {'peak RSS':>9}")
+    for c in configurations:
+        rate = f"{statistics.median(c.rates):8.1f}" if c.rates else f"{'':8}"
+        memory = max(m for m in c.memory if m is not None) / 1024
+        print(f"{c.name:22} {percent(c.cpu):>8} {statistics.median(c.cpu) / base:6.2f} "
+              f"{percent(c.server_cpu):>9} {rate} {memory:6.1f} MiB")
 
 
 if __name__ == "__main__":

@@ -4,8 +4,11 @@
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils imagemagick python3 procps)
+# libdecor's plugin draws the window's title bar and frame on Wayland; Openbox and Weston are
+# the desktops of the end-to-end tests, libweston-10-dev builds their test keyboard for Weston.
+packages=(build-essential cmake pkg-config libsdl2-dev libdecor-0-plugin-1-cairo libgtest-dev
+          libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
+          openbox wmctrl weston libweston-10-dev)
 needs_i386=no
 if [ "${1:-}" = windows ]; then
   packages+=(g++-mingw-w64-i686 wine wine32:i386)

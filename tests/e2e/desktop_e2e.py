@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The viewer on a desktop with a window manager (Openbox in a private X server), as a user meets
+it there: a framed window, closed from the window manager; maximized, resized, minimized and
+restored as a Windows window is, with the picture at the top-left on white (and so the Windows
+build under Wine in the same session, when it is given); bigger pictures with --scale and in full
+screen, which change neither the pattern nor the saved file.
+
+usage: desktop_e2e.py TINTFLUX TINTFLUX_RENDER [SCREENSHOT_DIR [TINTFLUX_EXE]]"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+import shots  # noqa: E402
+from viewer_e2e import (CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, rotated,  # noqa: E402
+                        wait_for_file)
+import xsession  # noqa: E402
+
+ARGS = sys.argv[1:]
+VIEWER, RENDER = ARGS[:2] if len(ARGS) >= 2 else (None, None)
+SCREENSHOTS = ARGS[2] if len(ARGS) >= 3 else None
+VIEWER_EXE = ARGS[3] if len(ARGS) >= 4 else None
+PICTURE = "/tmp/tintflux.bmp"
+SCREEN = (1024, 768)
+PICTURE_SIZE = (319, 239)
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+RESIZED = (500, 400)
+
+
+def wine_env(prefix, display):
+    return dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+                WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display)
+
+
+def blocks(shot, scale):
+    """The picture behind a screenshot scaled by `scale`: one pixel per block, or None if some
+    block holds more than one colour."""
+    width, height, _ = shot
+    out = bytearray()
+    for by in range(height // scale):
+        for bx in range(width // scale):
+            colour = shots.pixel(shot, bx * scale, by * scale)
+            for dy in range(scale):
+                for dx in range(scale):
+                    if shots.pixel(shot, bx * scale + dx, by * scale + dy) != colour:
+                        return None
+            out += bytes(colour)
+    return width // scale, height // scale, bytes(out)
+
+
+def top_left_on_white_mismatch(shot, start):
+    """Where a client area differs from the picture (outside its caption) through the palette's
+    rotation of the moment at the top-left, on white elsewhere; None if nowhere."""
+    n = matching_rotation(shots.crop(shot, 0, 0, *PICTURE_SIZE), start)
+    if n is None:
+        return "the top-left corner is not the picture through a rotation"
+    colours = rotated(start.palette, n)
+    width, height, _ = shot
+    for y in range(height):
+        for x in range(width):
+            if x < PICTURE_SIZE[0] and y < PICTURE_SIZE[1]:
+                if y in CAPTION_ROWS and x in CAPTION_COLUMNS:
+                    continue
+                expected = colours[start.index(x, y)]
+            else:
+                expected = WHITE
+            if shots.pixel(shot, x, y) != expected:
+                return f"pixel ({x}, {y}) is {shots.pixel(shot, x, y)}, not {expected}"
+    return None
+
+
+@unittest.skipIf(xsession.missing_tools(*xsession.WINDOW_MANAGER_TOOLS) or not VIEWER,
+                 "needs Xvfb, Openbox, wmctrl, xdotool, xprop, xwininfo and ImageMagick")
+class ViewerUnderOpenbox(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.renders = os.path.join(cls.tmp.name, "renders")
+        subprocess.run([RENDER, "--presses", "44", cls.renders], check=True, capture_output=True)
+        cls.start_picture = Bmp(cls.render(44))  # pattern 0 with its fresh palette
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    @classmethod
+    def render(cls, press):
+        with open(os.path.join(cls.renders, f"press-{press:03d}.bmp"), "rb") as f:
+            return f.read()
+
+    def setUp(self):
+        if os.path.exists(PICTURE):
+            os.remove(PICTURE)
+        self.x = xsession.Openbox(*SCREEN).__enter__()
+        self.addCleanup(self.x.__exit__, None, None, None)
+
+    def start(self, *args, command=None, env=None, timeout=60):
+        viewer = subprocess.Popen(command or [VIEWER, *args], env=env or self.x.env(),
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        self.addCleanup(self.stop, viewer)
+        window = self.x.find_window("WindowEngine", timeout=timeout)
+        self.assertIsNotNone(window, "the window never appeared")
+        self.x.activate(window)
+        return viewer, window
+
+    @staticmethod
+    def stop(viewer):
+        if viewer.poll() is None:
+            viewer.kill()
+        viewer.wait(timeout=30)
+        viewer.stdout.close()
+        viewer.stderr.close()
+
+    def close_and_expect_clean_exit(self, viewer, window):
+        self.x.close_through_manager(window)
+        code = viewer.wait(timeout=30)
+        errors = viewer.stderr.read().decode(errors="replace")
+        self.assertEqual((code, errors), (0, ""))
+
+    def settled_shot(self, window, name):
+        """The client area after the next ticks have painted it."""
+        time.sleep(0.3)
+        shot = self.x.screenshot(window)
+        shots.save_png(shot, SCREENSHOTS, name)
+        return shot
+
+    def test_framed_window_closed_by_the_window_manager(self):
+        viewer, window = self.start()
+        self.assertEqual(self.x.geometry(window)[2:], PICTURE_SIZE)
+        left, right, top, bottom = self.x.frame_extents(window)
+        self.assertGreater(top, bottom, "no title bar above the window")
+        self.assertGreater(min(left, right, bottom), -1)
+        time.sleep(0.3)
+        shots.save_png(self.x.screenshot("root"), SCREENSHOTS, "openbox-framed")
+        self.assertIsNone(top_left_on_white_mismatch(self.x.screenshot(window),
+                                                     self.start_picture))
+        self.close_and_expect_clean_exit(viewer, window)
+
+    def grow_as_a_user_would(self, window, label):
+        """Maximizes, then restores and resizes the window; the client area's screenshots after
+        each step."""
+        original = self.x.geometry(window)
+        self.x.maximize(window)
+        maximized = self.x.wait_for_geometry(window, lambda g: g[2] > 900)
+        self.assertGreater(maximized[2], 900, "the window did not maximize")
+        after_maximize = self.settled_shot(window, f"{label}-maximized")
+        self.x.restore(window)
+        self.x.wait_for_geometry(window, lambda g: g[2:] == original[2:])
+        self.x.resize(window, *RESIZED)
+        resized = self.x.wait_for_geometry(window, lambda g: g[2:] == RESIZED)
+        self.assertEqual(resized[2:], RESIZED, "the window did not take the size asked for")
+        after_resize = self.settled_shot(window, f"{label}-resized")
+        return maximized[2:], after_maximize, after_resize
+
+    def test_grows_like_a_windows_window(self):
+        viewer, window = self.start()
+        size, maximized, resized = self.grow_as_a_user_would(window, "openbox")
+        for shot in (maximized, resized):
+            self.assertIsNone(top_left_on_white_mismatch(shot, self.start_picture))
+
+        # Minimized, its show goes on; restored, it shows the picture at once.
+        self.x.minimize(window)
+        time.sleep(0.5)
+        self.x.activate(window)
+        self.assertIsNone(top_left_on_white_mismatch(self.settled_shot(window, "restored"),
+                                                     self.start_picture))
+        self.close_and_expect_clean_exit(viewer, window)
+
+        if not VIEWER_EXE:
+            return
+        prefix = os.path.join(self.tmp.name, "prefix")
+        viewer, window = self.start(command=["wine", VIEWER_EXE],
+                                    env=wine_env(prefix, self.x.display), timeout=120)
+        wine_size, wine_maximized, wine_resized = self.grow_as_a_user_would(window, "wine")
+        self.assertEqual(wine_size, size, "maximized, the two builds' client areas differ")
+        for shot in (wine_maximized, wine_resized):
+            self.assertIsNone(top_left_on_white_mismatch(shot, self.start_picture))
+        self.close_and_expect_clean_exit(viewer, window)
+
+    def test_scale_shows_every_pixel_as_a_block(self):
+        viewer, window = self.start("--scale", "3")
+        self.assertEqual(self.x.geometry(window)[2:], (957, 717))
+        shot = self.settled_shot(window, "scale-3")
+        picture = blocks(shot, 3)
+        self.assertIsNotNone(picture, "a 3 x 3 block holds more than one colour")
+        self.assertIsNone(top_left_on_white_mismatch(picture, self.start_picture))
+        self.close_and_expect_clean_exit(viewer, window)
+
+    def test_full_screen_leaves_the_show_alone(self):
+        viewer, window = self.start()
+        before = self.x.geometry(window)
+        self.x.type_keys(window, "F11")
+        full = self.x.wait_for_geometry(window, lambda g: g[2:] == SCREEN)
+        self.assertEqual(full, (0, 0, *SCREEN), "F11 did not make the window full screen")
+        shot = self.settled_shot(window, "full-screen")
+        # The largest integer scale that fits 1024 x 768 is 3: 957 x 717, centred on black.
+        left, top = (SCREEN[0] - 957) // 2, (SCREEN[1] - 717) // 2
+        picture = blocks(shots.crop(shot, left, top, 957, 717), 3)
+        self.assertIsNotNone(picture, "a 3 x 3 block holds more than one colour")
+        self.assertIsNotNone(matching_rotation(picture, self.start_picture))
+        for x, y in ((0, 0), (left - 1, 384), (left + 957, 384), (512, top - 1), (512, top + 717),
+                     (SCREEN[0] - 1, SCREEN[1] - 1)):
+            self.assertEqual(shots.pixel(shot, x, y), BLACK, f"at ({x}, {y})")
+
+        self.x.type_keys(window, "F11")
+        self.assertEqual(self.x.wait_for_geometry(window, lambda g: g == before), before)
+        self.x.type_keys(window, "alt+Return")
+        self.x.wait_for_geometry(window, lambda g: g[2:] == SCREEN)
+        self.x.type_keys(window, "alt+Return")
+        self.assertEqual(self.x.wait_for_geometry(window, lambda g: g == before), before)
+
+        # Neither key advanced the pattern: the next character key saves the first press.
+        self.assertFalse(os.path.exists(PICTURE))
+        self.x.type_keys(window, "a")
+        self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+        self.close_and_expect_clean_exit(viewer, window)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
