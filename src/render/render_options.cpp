@@ -5,7 +5,7 @@
 #include <system_error>
 
 const char* const RENDER_USAGE =
-    "Usage: tintflux-render [--presses N] [--size WxH] OUTDIR\n"
+    "Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] [--size WxH] OUTDIR\n"
     "\n"
     "Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...\n"
     "press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key\n"
@@ -14,6 +14,13 @@ const char* const RENDER_USAGE =
     "once\n"
     "every picture has been written.\n"
     "\n"
+    "  --format F    what each press is written as (default bmp):\n"
+    "                  bmp  the viewer's own 8-bit BMP file\n"
+    "                  png  the same picture as an 8-bit indexed PNG, press-NNN.png\n"
+    "                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 "
+    "ms\n"
+    "                       each, two palette steps apart, looping for ever (2.56 s a loop)\n"
+    "  --caption     draw the caption into every picture, as the window shows it\n"
     "  --presses N   number of key presses to replay, 1 ... 999 (default 44: every pattern once)\n"
     "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
     "viewer's)\n"
@@ -40,6 +47,16 @@ void ParsePresses(std::string_view text, RenderOptions& options) {
   options.presses = presses;
 }
 
+void ParseFormat(std::string_view text, RenderOptions& options) {
+  for (const PictureFormat format : {PictureFormat::BMP, PictureFormat::PNG, PictureFormat::GIF}) {
+    if (text == FormatExtension(format)) {
+      options.format = format;
+      return;
+    }
+  }
+  throw ArgumentError("--format " + std::string(text) + ": expected bmp, png or gif");
+}
+
 void ParseSize(std::string_view text, RenderOptions& options) {
   const std::string expected = "--size " + std::string(text) + ": ";
   const std::size_t cross = text.find('x');
@@ -59,6 +76,18 @@ void ParseSize(std::string_view text, RenderOptions& options) {
 
 }  // namespace
 
+const char* FormatExtension(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::PNG:
+      return "png";
+    case PictureFormat::GIF:
+      return "gif";
+    case PictureFormat::BMP:
+      break;
+  }
+  return "bmp";
+}
+
 RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   RenderOptions options;
   bool haveDirectory = false;
@@ -66,7 +95,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
     const std::string_view argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    const bool takesValue = name == "--presses" || name == "--size";
+    const bool takesValue = name == "--presses" || name == "--size" || name == "--format";
     std::string_view value;
     if (takesValue && equals != std::string_view::npos) {
       value = argument.substr(equals + 1);
@@ -79,6 +108,10 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
       ParsePresses(value, options);
     } else if (name == "--size") {
       ParseSize(value, options);
+    } else if (name == "--format") {
+      ParseFormat(value, options);
+    } else if (argument == "--caption") {
+      options.caption = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
