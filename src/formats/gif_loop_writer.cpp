@@ -29,13 +29,39 @@ struct MapDeleter {
 };
 using ColorMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
-void Fill(ColorMapObject& map, const Palette& palette) {
-  for (int i = 0; i < palette.Count(); ++i) {
-    RGBQUAD color{};
-    palette.Get(i, color);
-    map.Colors[i] = {color.rgbRed, color.rgbGreen, color.rgbBlue};
+// The picture renumbered to the palette entries it uses, in their order, so that a picture of
+// few colours gets small colour tables and short codes. The colours stay exactly the same.
+struct UsedEntries {
+  std::vector<int> entries;  // the palette entry behind each new number
+  IndexedPicture picture;    // the pixels in new numbers
+  int tableSize = 2;         // a power of two, as GIF colour tables are; at least 2
+
+  explicit UsedEntries(const IndexedPicture& original) {
+    std::vector<int> numbers(original.colors.size(), -1);
+    for (const std::uint8_t index : original.indexes) numbers[index] = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (numbers[i] == 0) {
+        numbers[i] = static_cast<int>(entries.size());
+        entries.push_back(static_cast<int>(i));
+      }
+    }
+    while (tableSize < static_cast<int>(entries.size())) tableSize *= 2;
+    picture.width = original.width;
+    picture.height = original.height;
+    picture.indexes.reserve(original.indexes.size());
+    for (const std::uint8_t index : original.indexes) {
+      picture.indexes.push_back(static_cast<std::uint8_t>(numbers[index]));
+    }
   }
-}
+
+  void Fill(ColorMapObject& map, const Palette& palette) const {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      RGBQUAD color{};
+      palette.Get(entries[i], color);
+      map.Colors[i] = {color.rgbRed, color.rgbGreen, color.rgbBlue};
+    }
+  }
+};
 
 bool PutLoopForever(GifFileType* gif) {
   static const char APPLICATION[] = "NETSCAPE2.0";
@@ -76,15 +102,17 @@ bool PutCompressedPixels(GifFileType* gif, const std::vector<GifByteType>& block
 
 // Every frame has the same pixels and differs only in its colour table, so the pixels are
 // compressed once, for the first frame, and the same compressed bytes serve every other frame.
-bool PutFrames(GifFileType* gif, Sink& sink, const IndexedPicture& picture) {
-  Palette palette(static_cast<int>(picture.colors.size()));
-  for (int i = 0; i < palette.Count(); ++i) palette.Set(i, picture.colors[i]);
-  const ColorMap map(GifMakeMapObject(palette.Count(), nullptr));
+bool PutFrames(GifFileType* gif, Sink& sink, const IndexedPicture& original) {
+  Palette palette(static_cast<int>(original.colors.size()));
+  for (int i = 0; i < palette.Count(); ++i) palette.Set(i, original.colors[i]);
+  const UsedEntries used(original);
+  const IndexedPicture& picture = used.picture;
+  const ColorMap map(GifMakeMapObject(used.tableSize, nullptr));  // entries unused stay black
   if (!map) return false;
 
   std::vector<GifByteType> compressed;
   for (int frame = 0; frame < LOOP_FRAMES; ++frame) {
-    Fill(*map, palette);
+    used.Fill(*map, palette);
     if (!PutFrameDelay(gif) ||
         EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, map.get()) != GIF_OK) {
       return false;

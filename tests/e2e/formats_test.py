@@ -147,6 +147,102 @@ class PngTest(Exports):
             self.assertEqual(len(inks), 2, f"press {press}")
 
 
+class GifTest(unittest.TestCase):
+    """The loops of a few presses, rendered once for all the readers: three patterns, one of them
+    with its caption, and an odd size."""
+
+    LOOPS = [  # (folder, arguments, presses)
+        ("plain", [], [1, 2, 3]),
+        ("captioned", ["--caption"], [12]),
+        ("odd", ["--size", "5x3"], [1, 2]),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="tintflux-gif-test-")
+        cls.cases = []  # (path of the GIF, its press's BMP)
+        for folder, args, presses in cls.LOOPS:
+            count = str(max(presses))
+            for fmt in ("bmp", "gif"):
+                out = os.path.join(cls.work, f"{folder}-{fmt}")
+                result = run("--format", fmt, "--presses", count, *args, out)
+                assert result.returncode == 0, result.stderr
+            for press in presses:
+                name = os.path.join(cls.work, f"{folder}-%s", f"press-{press:03d}.%s")
+                cls.cases.append((name % ("gif", "gif"), Bmp.read(name % ("bmp", "bmp"))))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def assert_frames(self, frames, bmp, path, checked=range(LOOP_FRAMES)):
+        """`frames` is every frame's colours, as R, G, B bytes."""
+        self.assertEqual(len(frames), LOOP_FRAMES, path)
+        for frame in checked:
+            self.assertTrue(frames[frame] == frame_colors(bmp, frame), f"{path}: frame {frame}")
+
+    def test_pillow_plays_128_frames_of_20_ms_for_ever(self):
+        for path, bmp in self.cases:
+            with self.subTest(path=path), Image.open(path) as image:
+                self.assertEqual(image.size, (bmp.width, bmp.height))
+                self.assertEqual(image.n_frames, LOOP_FRAMES)
+                self.assertEqual(image.info.get("loop"), 0)  # 0: for ever
+                frames = []
+                for frame in range(LOOP_FRAMES):
+                    image.seek(frame)
+                    self.assertEqual(image.info["duration"], 20, f"frame {frame}")
+                    frames.append(image.convert("RGB").tobytes())
+                self.assert_frames(frames, bmp, path)
+
+    def test_imagemagick_reads_the_same_loop(self):
+        for path, bmp in self.cases:
+            with self.subTest(path=path):
+                delays = subprocess.run(["identify", "-format", "%T\n", path], capture_output=True,
+                                        text=True, check=True).stdout.split()
+                self.assertEqual(delays, ["2"] * LOOP_FRAMES)
+                first = subprocess.run(["identify", "-verbose", path + "[0]"], capture_output=True,
+                                       text=True, check=True).stdout
+                self.assertIn("Iterations: 0", first)
+                data = magick_rgb(path)
+                size = 3 * bmp.width * bmp.height
+                self.assertEqual(len(data), LOOP_FRAMES * size)
+                self.assert_frames([data[f * size:(f + 1) * size] for f in range(LOOP_FRAMES)],
+                                   bmp, path, checked=(0, 1, 2, 64, 126, 127))
+
+    def test_ffmpeg_decodes_every_frame_at_20_ms(self):
+        for path, bmp in self.cases:
+            with self.subTest(path=path):
+                data = ffmpeg_rgb(path)
+                size = 3 * bmp.width * bmp.height
+                self.assertEqual(len(data) % size, 0)
+                self.assert_frames([data[f * size:(f + 1) * size] for f in range(len(data) // size)],
+                                   bmp, path, checked=(0, 1, 64, 127))
+                times = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                                        "frame=pts_time", "-of", "csv=p=0", path],
+                                       capture_output=True, text=True, check=True).stdout.split()
+                self.assertEqual([round(float(t) * 100) for t in times],
+                                 list(range(0, 2 * LOOP_FRAMES, 2)))
+
+
+class GifWriteFailureTest(Exports):
+    def test_failed_write_leaves_no_loop_and_keeps_the_earlier_one(self):
+        out = self.path("out")
+        os.mkdir(out)
+        with open(os.path.join(out, "press-001.gif"), "w") as f:
+            f.write("earlier")
+
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a failed write, not a killed process
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1_000_000, 1_000_000))
+
+        # A loop of this picture is a few megabytes: the limit stops it in the middle.
+        self.assert_refused(["--format", "gif", "--presses", "2", out], "press-001.gif",
+                            preexec_fn=limit_file_size)
+        self.assertEqual(os.listdir(out), ["press-001.gif"])
+        with open(os.path.join(out, "press-001.gif")) as f:
+            self.assertEqual(f.read(), "earlier")
+
+
 class BadArgumentTest(Exports):
     def test_bad_format_arguments(self):
         out = self.path("out")
