@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "command_line/escaped_argument.h"
 #include "render/press_renderer.h"
 #include "render/progress_line.h"
 #include "render/render_options.h"
@@ -38,7 +39,7 @@ std::string SizeText(const RenderOptions& options) {
 }
 
 std::string DirectoryText(const RenderOptions& options) {
-  return "OUTDIR " + options.outputDirectory;
+  return "OUTDIR " + EscapedArgument(options.outputDirectory);
 }
 
 // Renders every press into the staging folder; returns the reason it stopped early, or nothing.

@@ -1,8 +1,9 @@
 // The command line of tintflux-render.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "command_line/argument_error.h"
 
 struct RenderOptions {
   int presses = 44;
@@ -11,12 +12,6 @@ struct RenderOptions {
   std::string outputDirectory;
   bool help = false;
   bool version = false;
-};
-
-// A bad argument; the message names it.
-class ArgumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 constexpr int MAX_PRESSES = 999;  // keeps the file names at three digits

@@ -184,6 +184,9 @@ class RenderTest(unittest.TestCase):
             (["--size", "20000x20000", out], "--size 20000x20000"),
             ([], "OUTDIR"),
             ([out, self.path("other")], self.path("other")),
+            (["--presses", "2", "--presses", "3", out], "--presses: given more than once"),
+            (["--size", "8x8", "--size=9x9", out], "--size: given more than once"),
+            (["--b\x1b[2Jogus", out], "--b\\x1b[2Jogus"),
         ]
         for args, named in cases:
             with self.subTest(args=args):
