@@ -1,8 +1,9 @@
 // The command line of tintflux-render.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "command_line/argument_error.h"
 
 // What each press is written as: the viewer's BMP file, a PNG of the same picture, or the
 // picture's colour-cycling loop as an animated GIF.
@@ -16,12 +17,7 @@ struct RenderOptions {
   int height = 240;
   std::string outputDirectory;
   bool help = false;
-};
-
-// A bad argument; the message names it.
-class ArgumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  bool version = false;
 };
 
 constexpr int MAX_PRESSES = 999;  // keeps the file names at three digits
@@ -30,8 +26,8 @@ constexpr int MAX_SIDE = 16384;   // keeps every pattern's arithmetic far inside
 // The file name extension of a format, without the dot: "bmp", "png" or "gif".
 const char* FormatExtension(PictureFormat format);
 
-// Reads `tintflux-render [--format F] [--caption] [--presses N] [--size WxH] OUTDIR`; throws
-// ArgumentError.
+// Reads `tintflux-render [--format F] [--caption] [--presses N] [--size WxH] OUTDIR`, or --help or
+// --version; throws ArgumentError.
 RenderOptions ParseRenderOptions(int argc, const char* const* argv);
 
 extern const char* const RENDER_USAGE;

@@ -256,7 +256,10 @@ class BadArgumentTest(Exports):
             (["--caption=yes", "--format", "png", out], "--caption=yes"),
             (["--format", "gif", "--size", "0x240", out], "--size 0x240"),
             (["--format", "gif", "--presses", "1000", out], "--presses 1000"),
-            (["--format", "png", out, "--format", "bmp", "second"], "second"),
+            (["--format", "png", out, "--format", "bmp"], "--format"),
+            (["--caption", "--format", "gif", "--caption", out], "--caption"),
+            (["--format", "gif", out, "second"], "second"),
+            (["--format", "png\x1b[2J", out], "--format png\\x1b[2J"),
         ]
         for args, named in cases:
             with self.subTest(args=args):
