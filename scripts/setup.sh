@@ -7,7 +7,9 @@ set -euo pipefail
 # libdecor's plugin draws the window's title bar and frame on Wayland; Openbox and Weston are
 # the desktops of the end-to-end tests, libweston-10-dev builds their test keyboard for Weston.
 packages=(build-essential cmake pkg-config libsdl2-dev libdecor-0-plugin-1-cairo libgtest-dev
-          libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
+          libbenchmark-dev libpng-dev libgif-dev
+          xvfb xdotool x11-utils imagemagick python3 procps
+          python3-pil ffmpeg chromium
           openbox wmctrl weston libweston-10-dev)
 needs_i386=no
 if [ "${1:-}" = windows ]; then
