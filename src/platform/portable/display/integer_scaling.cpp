@@ -1,0 +1,83 @@
+#include "integer_scaling.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace portable {
+
+namespace {
+
+// The picture pixels [first, last) along one axis that land in the area, partly shown ones
+// included.
+struct Span {
+  int first;
+  int last;
+};
+
+Span VisibleSpan(int offset, int pictureSize, int scale, int areaSize) {
+  const int first = std::max(0, -offset / scale);
+  const int last = std::min(pictureSize, (areaSize - offset + scale - 1) / scale);
+  return {first, std::max(first, last)};
+}
+
+// One screen row of a picture row, up to screen column `end`: each pixel `scale` times.
+void ExpandRow(const std::uint32_t* source, const ScaledPlacement& placement, int end,
+               std::uint32_t* out) {
+  const int begin = std::max(0, placement.left);
+  int x = begin;
+  int from = (x - placement.left) / placement.scale;
+  int repeat = placement.scale - (x - placement.left) % placement.scale;
+  while (x < end) {
+    const std::uint32_t colour = source[from++];
+    const int count = std::min(repeat, end - x);
+    std::fill_n(out + x, count, colour);
+    x += count;
+    repeat = placement.scale;
+  }
+}
+
+}  // namespace
+
+ScaledPlacement FitCentred(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight) {
+  int scale = 1;
+  if (pictureWidth > 0 && pictureHeight > 0) {
+    scale =
+        std::clamp(std::min(areaWidth / pictureWidth, areaHeight / pictureHeight), 1, MAX_SCALE);
+  }
+  return {scale, (areaWidth - pictureWidth * scale) / 2, (areaHeight - pictureHeight * scale) / 2};
+}
+
+int PictureSpan(int screenPixels, int scale) { return (screenPixels + scale - 1) / scale; }
+
+void DrawScaled(const PixelRows& picture, const ScaledPlacement& placement, const PixelRows& area,
+                std::uint32_t border) {
+  const Span columns = VisibleSpan(placement.left, picture.width, placement.scale, area.width);
+  const Span rows = VisibleSpan(placement.top, picture.height, placement.scale, area.height);
+  // The screen columns the picture covers; left and right of them is border.
+  const int coveredLeft =
+      std::clamp(placement.left + columns.first * placement.scale, 0, area.width);
+  const int coveredRight =
+      std::clamp(placement.left + columns.last * placement.scale, 0, area.width);
+  const int coveredTop = std::clamp(placement.top + rows.first * placement.scale, 0, area.height);
+  const int coveredBottom = std::clamp(placement.top + rows.last * placement.scale, 0, area.height);
+
+  for (int y = 0; y < area.height; ++y) {
+    std::uint32_t* out = area.pixels + static_cast<std::ptrdiff_t>(y) * area.pitch;
+    if (y < coveredTop || y >= coveredBottom || coveredLeft == coveredRight) {
+      std::fill_n(out, area.width, border);
+      continue;
+    }
+    // The rows of one block after its first are copies of the first.
+    if (y > coveredTop && (y - placement.top) % placement.scale != 0) {
+      std::memcpy(out, out - area.pitch, static_cast<std::size_t>(area.width) * sizeof *out);
+      continue;
+    }
+    std::fill_n(out, coveredLeft, border);
+    const int sourceRow = (y - placement.top) / placement.scale;
+    ExpandRow(picture.pixels + static_cast<std::ptrdiff_t>(sourceRow) * picture.pitch, placement,
+              coveredRight, out);
+    std::fill_n(out + coveredRight, area.width - coveredRight, border);
+  }
+}
+
+}  // namespace portable
