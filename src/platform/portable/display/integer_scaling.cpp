@@ -20,20 +20,50 @@ Span VisibleSpan(int offset, int pictureSize, int scale, int areaSize) {
   return {first, std::max(first, last)};
 }
 
-// One screen row of a picture row, up to screen column `end`: each pixel `scale` times.
+// `count` whole blocks of one row: each pixel `SCALE` times. A scale known to the compiler
+// lets it write a block with a few wide stores.
+template <int SCALE>
+void ExpandBlocks(const std::uint32_t* source, int count, std::uint32_t* out) {
+  for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < SCALE; ++k) out[k] = source[i];
+    out += SCALE;
+  }
+}
+
+void ExpandWholeBlocks(const std::uint32_t* source, int count, int scale, std::uint32_t* out) {
+  switch (scale) {
+    case 1:
+      std::memcpy(out, source, static_cast<std::size_t>(count) * sizeof *out);
+      return;
+    case 2:
+      return ExpandBlocks<2>(source, count, out);
+    case 3:
+      return ExpandBlocks<3>(source, count, out);
+    case 4:
+      return ExpandBlocks<4>(source, count, out);
+    default:
+      for (int i = 0; i < count; ++i) std::fill_n(out + i * scale, scale, source[i]);
+  }
+}
+
+// One screen row of a picture row, from the area's column max(0, left) up to `end`.
 void ExpandRow(const std::uint32_t* source, const ScaledPlacement& placement, int end,
                std::uint32_t* out) {
-  const int begin = std::max(0, placement.left);
-  int x = begin;
-  int from = (x - placement.left) / placement.scale;
-  int repeat = placement.scale - (x - placement.left) % placement.scale;
-  while (x < end) {
-    const std::uint32_t colour = source[from++];
-    const int count = std::min(repeat, end - x);
-    std::fill_n(out + x, count, colour);
+  const int scale = placement.scale;
+  int x = std::max(0, placement.left);
+  int from = (x - placement.left) / scale;
+  // A block cut off at the left edge.
+  if (const int cut = (x - placement.left) % scale; cut != 0) {
+    const int count = std::min(scale - cut, end - x);
+    std::fill_n(out + x, count, source[from++]);
     x += count;
-    repeat = placement.scale;
   }
+  const int whole = (end - x) / scale;
+  ExpandWholeBlocks(source + from, whole, scale, out + x);
+  x += whole * scale;
+  from += whole;
+  // A block cut off at the right edge.
+  if (x < end) std::fill_n(out + x, end - x, source[from]);
 }
 
 }  // namespace
