@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dib_layout.h"
+
 namespace {
 
 constexpr DWORD kHeadersBytes = 14 + 40;
@@ -23,8 +25,8 @@ void PutDword(std::FILE* file, DWORD value) {
 void PutLong(std::FILE* file, LONG value) { PutDword(file, static_cast<DWORD>(value)); }
 
 int RowStride(const BITMAPINFOHEADER& header) {
-  const int stride = (header.biBitCount * header.biWidth + 31) / 32 * 4;
-  return stride > 0 ? stride : 0;
+  const long long stride = dib::RowStride(header.biWidth, header.biBitCount);
+  return stride > 0 ? static_cast<int>(stride) : 0;
 }
 
 }  // namespace
@@ -103,7 +105,7 @@ void BmpWriter::WriteRows(Graph& image) {
   const int stride = RowStride(infoHeader);
   std::vector<BYTE> row(static_cast<std::size_t>(stride), 0);
   for (int i = 0; i < infoHeader.biHeight; ++i) {
-    const int y = infoHeader.biHeight - 1 - i;
+    const int y = dib::StoredRow(i, infoHeader.biHeight);
     for (int x = 0; x < infoHeader.biWidth; ++x) {
       if (infoHeader.biBitCount == 24) {
         RGBQUAD color{};

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/gdi_objects.h"
+#include "platform/portable/gdi/gdi_objects.h"
 
 class TestSurface : public portable::Surface {
  public:

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/portable/gdi_objects.h"
-#include "platform/portable/system_font.h"
+#include "platform/portable/gdi/gdi_objects.h"
+#include "platform/portable/gdi/system_font.h"
 #include "platform/test_surface.h"
 #include "platform/win32.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/headless_display.h"
+#include "platform/portable/headless/headless_display.h"
 #include "platform/recording_window.h"
 #include "platform/win32.h"
 

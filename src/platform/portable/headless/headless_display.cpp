@@ -1,0 +1,96 @@
+#include "platform/portable/headless/headless_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/portable/user/desktop.h"
+#include "platform/portable/user/window_classes.h"
+
+namespace portable {
+
+void HeadlessDisplay::SetScreenSize(int width, int height) { screen_ = {width, height}; }
+
+void HeadlessDisplay::AdvanceClock(std::uint64_t milliseconds) { now_ += milliseconds; }
+
+void HeadlessDisplay::SetIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
+
+void HeadlessDisplay::SetClassHeldElsewhere(const std::string& className, bool held) {
+  if (held) {
+    heldElsewhere_.insert(ClassKey(className));
+  } else {
+    heldElsewhere_.erase(ClassKey(className));
+  }
+}
+
+ScreenSize HeadlessDisplay::UsableArea() { return screen_; }
+
+std::unique_ptr<NativeWindow> HeadlessDisplay::OpenWindow(const std::string& title,
+                                                          const WindowPlacement& placement,
+                                                          WindowEvents& events) {
+  return std::make_unique<HeadlessWindow>(title, placement, events);
+}
+
+bool HeadlessDisplay::ClaimClass(const std::string& className) {
+  return !IsClassClaimedElsewhere(className);
+}
+
+void HeadlessDisplay::ReleaseClass(const std::string&) {}
+
+bool HeadlessDisplay::IsClassClaimedElsewhere(const std::string& className) {
+  return heldElsewhere_.count(ClassKey(className)) > 0;
+}
+
+std::uint64_t HeadlessDisplay::NowMs() { return now_; }
+
+void HeadlessDisplay::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
+  if (idle_) {
+    idle_();
+  } else if (timeoutMs) {
+    now_ += *timeoutMs;
+  } else {
+    std::fputs("headless display: GetMessageA would wait forever: no idle handler, no timer\n",
+               stderr);
+    std::abort();
+  }
+}
+
+HeadlessDisplay& UseHeadlessDisplay() {
+  auto display = std::make_unique<HeadlessDisplay>();
+  HeadlessDisplay& installed = *display;
+  SetDisplayBackend(std::move(display));
+  return installed;
+}
+
+HeadlessWindow* HeadlessWindow::Of(HWND window) {
+  return dynamic_cast<HeadlessWindow*>(NativeWindowOf(window));
+}
+
+HeadlessWindow::HeadlessWindow(std::string title, const WindowPlacement& placement,
+                               WindowEvents& events)
+    : title_(std::move(title)),
+      placement_(placement),
+      events_(events),
+      pixels_(static_cast<std::size_t>(Width()) * Height(), 0) {}
+
+std::uint32_t HeadlessWindow::PixelAt(int x, int y) const {
+  if (x < 0 || x >= Width() || y < 0 || y >= Height()) {
+    throw std::out_of_range("HeadlessWindow::PixelAt: outside the client area");
+  }
+  return pixels_[static_cast<std::size_t>(y) * Width() + x];
+}
+
+void HeadlessWindow::TypeCharacter(unsigned code) { events_.OnCharacter(code); }
+
+void HeadlessWindow::RequestClose() { events_.OnCloseRequest(); }
+
+int HeadlessWindow::Width() const {
+  return std::max(0, static_cast<int>(placement_.client.right - placement_.client.left));
+}
+
+int HeadlessWindow::Height() const {
+  return std::max(0, static_cast<int>(placement_.client.bottom - placement_.client.top));
+}
+
+}  // namespace portable
