@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD kHeadersBytes = 14 + 40;
+constexpr DWORD HEADERS_BYTES = 14 + 40;
 
 void PutWord(std::FILE* file, WORD value) {
   const BYTE bytes[2] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8)};
@@ -67,10 +67,10 @@ void BmpWriter::PrepareHeaders(Graph& image) {
   fileHeader = {};
   fileHeader.bfType = 0x4D42;
   // The real size of the file: readers that check it reject anything else.
-  fileHeader.bfSize = kHeadersBytes + tableBytes + pixelBytes;
+  fileHeader.bfSize = HEADERS_BYTES + tableBytes + pixelBytes;
   fileHeader.bfReserved1 = 0;
   fileHeader.bfReserved2 = 0;
-  fileHeader.bfOffBits = kHeadersBytes + tableBytes;
+  fileHeader.bfOffBits = HEADERS_BYTES + tableBytes;
 }
 
 int BmpWriter::WriteHeaders() {

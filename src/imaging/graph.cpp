@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
-constexpr std::size_t kColorTableBytes = 256 * sizeof(RGBQUAD);
+constexpr std::size_t HEADER_BYTES = sizeof(BITMAPINFOHEADER);
+constexpr std::size_t COLOR_TABLE_BYTES = 256 * sizeof(RGBQUAD);
 
 // x mod size in 0 ... size - 1, for either sign of x.
 int WrapCoordinate(int x, int size) {
@@ -55,10 +55,10 @@ void Graph::Initialize(int new_bit_count, int new_width, int new_height) {
   std::size_t infoBytes = 0;
   if (new_bit_count == 8) {
     paletted = 1;
-    infoBytes = kHeaderBytes + kColorTableBytes;
+    infoBytes = HEADER_BYTES + COLOR_TABLE_BYTES;
   } else if (new_bit_count == 24) {
     paletted = 0;
-    infoBytes = kHeaderBytes;
+    infoBytes = HEADER_BYTES;
   } else {
     throw "Invalid new_bit_count value in Graph constructor.\n";
   }
@@ -69,7 +69,7 @@ void Graph::Initialize(int new_bit_count, int new_width, int new_height) {
 
   // calloc leaves every colour-table entry black, matching the zeroed cached palette.
   BITMAPINFOHEADER& header = pbmi->bmiHeader;
-  header.biSize = kHeaderBytes;
+  header.biSize = HEADER_BYTES;
   header.biWidth = width;
   header.biHeight = height;
   header.biPlanes = 1;

@@ -58,7 +58,7 @@ std::string InstanceLock::PathFor(const std::string& name, const std::string& sc
 }
 
 InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) close(fd_);
+  if (fd >= 0) close(fd);
 }
 
 }  // namespace portable

@@ -24,9 +24,9 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
 
  private:
-  explicit InstanceLock(int fd) : fd_(fd) {}
+  explicit InstanceLock(int descriptor) : fd(descriptor) {}
 
-  int fd_;
+  int fd;
 };
 
 }  // namespace portable

@@ -35,7 +35,7 @@ namespace portable {
 namespace {
 
 // How late a signal may be seen where SDL does the waiting.
-constexpr int kSignalLatencyMs = 100;
+constexpr int SIGNAL_LATENCY_MS = 100;
 
 class SdlWindow;
 using WindowsById = std::map<Uint32, SdlWindow*>;
@@ -78,80 +78,80 @@ std::vector<unsigned> TextCharacters(const char* text) {
 
 class SdlWindow final : public NativeWindow {
  public:
-  SdlWindow(SDL_Window* window, WindowEvents& events, WindowsById& registry)
-      : window_(window), id_(SDL_GetWindowID(window)), events_(events), registry_(registry) {
-    SDL_GetWindowSize(window_, &width_, &height_);
-    picture_.resize(static_cast<std::size_t>(width_) * height_);
-    registry_[id_] = this;
+  SdlWindow(SDL_Window* shown, WindowEvents& windowEvents, WindowsById& byId)
+      : window(shown), id(SDL_GetWindowID(shown)), events(windowEvents), registry(byId) {
+    SDL_GetWindowSize(window, &width, &height);
+    picture.resize(static_cast<std::size_t>(width) * height);
+    registry[id] = this;
   }
   ~SdlWindow() override {
-    registry_.erase(id_);
-    SDL_DestroyWindow(window_);
+    registry.erase(id);
+    SDL_DestroyWindow(window);
   }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
   // Drawing goes straight into the framebuffer where its layout is ours, which saves copying
   // every picture once more; the framebuffer then also keeps it for exposure.
   std::uint32_t* Pixels() override {
     SDL_Surface* direct = DirectSurface();
-    return direct != nullptr ? static_cast<std::uint32_t*>(direct->pixels) : picture_.data();
+    return direct != nullptr ? static_cast<std::uint32_t*>(direct->pixels) : picture.data();
   }
   void Changed() override { Present(); }
 
   void SetVisible(bool visible) override {
     if (visible) {
-      SDL_ShowWindow(window_);
-      SDL_RaiseWindow(window_);  // shown windows are active, as on Windows
+      SDL_ShowWindow(window);
+      SDL_RaiseWindow(window);  // shown windows are active, as on Windows
       Present();
     } else {
-      SDL_HideWindow(window_);
+      SDL_HideWindow(window);
     }
   }
 
   // Shows the picture, first copying it into the window's framebuffer if it was drawn beside it.
   void Present() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     if (surface != DirectSurface()) {
       if (SDL_LockSurface(surface) != 0) return;
-      SDL_ConvertPixels(std::min(width_, surface->w), std::min(height_, surface->h),
-                        SDL_PIXELFORMAT_RGB888, picture_.data(), width_ * 4,
-                        surface->format->format, surface->pixels, surface->pitch);
+      SDL_ConvertPixels(std::min(width, surface->w), std::min(height, surface->h),
+                        SDL_PIXELFORMAT_RGB888, picture.data(), width * 4, surface->format->format,
+                        surface->pixels, surface->pitch);
       SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window_);
+    SDL_UpdateWindowSurface(window);
   }
 
   // The framebuffer, if its pixels are laid out as a Surface's (0x00RRGGBB rows of exactly the
   // client width) and may be written without locking.
   SDL_Surface* DirectSurface() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr || SDL_MUSTLOCK(surface) ||
-        surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width_ ||
-        surface->h != height_ || surface->pitch != width_ * 4) {
+        surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width ||
+        surface->h != height || surface->pitch != width * 4) {
       return nullptr;
     }
     return surface;
   }
 
-  WindowEvents& Events() { return events_; }
+  WindowEvents& Events() { return events; }
 
  private:
-  SDL_Window* window_;
-  Uint32 id_;
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<std::uint32_t> picture_;  // where the picture is drawn if not into the framebuffer
-  WindowEvents& events_;
-  WindowsById& registry_;
+  SDL_Window* window;
+  Uint32 id;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> picture;  // where the picture is drawn if not into the framebuffer
+  WindowEvents& events;
+  WindowsById& registry;
 };
 
 class SdlDisplay final : public DisplayBackend {
  public:
-  explicit SdlDisplay(std::string scope) : scope_(std::move(scope)) {}
+  explicit SdlDisplay(std::string displayScope) : scope(std::move(displayScope)) {}
   ~SdlDisplay() override { SDL_Quit(); }
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -173,24 +173,24 @@ class SdlDisplay final : public DisplayBackend {
     SDL_StartTextInput();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (x11_ == nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-      x11_ = info.info.x11.display;
+    if (x11 == nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      x11 = info.info.x11.display;
     }
-    return std::make_unique<SdlWindow>(window, events, windows_);
+    return std::make_unique<SdlWindow>(window, events, windows);
   }
 
   bool ClaimClass(const std::string& className) override {
-    if (locks_.count(className) > 0) return true;
+    if (locks.count(className) > 0) return true;
     std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className));
     if (lock == nullptr) return false;
-    locks_[className] = std::move(lock);
+    locks[className] = std::move(lock);
     return true;
   }
 
-  void ReleaseClass(const std::string& className) override { locks_.erase(className); }
+  void ReleaseClass(const std::string& className) override { locks.erase(className); }
 
   bool IsClassClaimedElsewhere(const std::string& className) override {
-    return locks_.count(className) == 0 && InstanceLock::IsHeld(LockPath(className));
+    return locks.count(className) == 0 && InstanceLock::IsHeld(LockPath(className));
   }
 
   std::uint64_t NowMs() override { return SDL_GetTicks64(); }
@@ -200,20 +200,20 @@ class SdlDisplay final : public DisplayBackend {
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
-    const Woken woken = x11_ != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
+    const Woken woken = x11 != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
     if (woken.input) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
-      quietSince_.reset();  // pumping reads from the server
+      quietSince.reset();  // pumping reads from the server
     }
-    if (woken.signal && signals_.Take()) {
-      for (const auto& [id, window] : windows_) window->Events().OnCloseRequest();
+    if (woken.signal && signals.Take()) {
+      for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
     }
   }
 
  private:
   std::string LockPath(const std::string& className) const {
-    return InstanceLock::PathFor(className, scope_);
+    return InstanceLock::PathFor(className, scope);
   }
 
   // With the left Alt key held Windows gives WM_SYSCHAR, not WM_CHAR. The right one stays out
@@ -221,8 +221,8 @@ class SdlDisplay final : public DisplayBackend {
   static bool AltHeld() { return (SDL_GetModState() & KMOD_LALT) != 0; }
 
   SdlWindow* WindowFor(Uint32 id) const {
-    const auto found = windows_.find(id);
-    return found == windows_.end() ? nullptr : found->second;
+    const auto found = windows.find(id);
+    return found == windows.end() ? nullptr : found->second;
   }
 
   void Handle(const SDL_Event& event) {
@@ -265,28 +265,28 @@ class SdlDisplay final : public DisplayBackend {
   // that is only needed when a request went out since the last look, as Xlib reads only then.
   Woken WaitOnServer(int timeout) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return {true, false};
-    if (quietSince_ != XNextRequest(x11_)) {
-      XFlush(x11_);
-      if (XEventsQueued(x11_, QueuedAlready) > 0) return {true, false};
-      quietSince_ = XNextRequest(x11_);
+    if (quietSince != XNextRequest(x11)) {
+      XFlush(x11);
+      if (XEventsQueued(x11, QueuedAlready) > 0) return {true, false};
+      quietSince = XNextRequest(x11);
     }
-    pollfd waits[] = {{ConnectionNumber(x11_), POLLIN, 0}, {signals_.Descriptor(), POLLIN, 0}};
+    pollfd waits[] = {{ConnectionNumber(x11), POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};
     if (poll(waits, 2, timeout) <= 0) return {false, false};
     return {waits[0].revents != 0, waits[1].revents != 0};
   }
 
   // SDL's own wait does not wake for our signal pipe, so it waits a little at a time.
   static Woken WaitInSdl(int timeout) {
-    const int step = timeout < 0 ? kSignalLatencyMs : std::min(timeout, kSignalLatencyMs);
+    const int step = timeout < 0 ? SIGNAL_LATENCY_MS : std::min(timeout, SIGNAL_LATENCY_MS);
     return {SDL_WaitEventTimeout(nullptr, step) != 0, true};
   }
 
-  TerminationSignals signals_;
-  ::Display* x11_ = nullptr;  // the X server's connection, when the windows are on X11
-  std::optional<unsigned long> quietSince_;  // the next request number when last looked
-  std::string scope_;  // which display: running copies on other displays do not count
-  WindowsById windows_;
-  std::map<std::string, std::unique_ptr<InstanceLock>> locks_;
+  TerminationSignals signals;
+  ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11
+  std::optional<unsigned long> quietSince;  // the next request number when last looked
+  std::string scope;  // which display: running copies on other displays do not count
+  WindowsById windows;
+  std::map<std::string, std::unique_ptr<InstanceLock>> locks;
 };
 
 std::string DisplayScope() {

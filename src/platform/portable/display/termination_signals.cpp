@@ -33,25 +33,25 @@ void Catch(int signal, struct sigaction& previous) {
 TerminationSignals::TerminationSignals() {
   int ends[2];
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  readEnd_ = ends[0];
+  readEnd = ends[0];
   writeEnd = ends[1];
-  Catch(SIGINT, previousInterrupt_);
-  Catch(SIGTERM, previousTerminate_);
+  Catch(SIGINT, previousInterrupt);
+  Catch(SIGTERM, previousTerminate);
 }
 
 TerminationSignals::~TerminationSignals() {
-  if (readEnd_ < 0) return;
-  sigaction(SIGINT, &previousInterrupt_, nullptr);
-  sigaction(SIGTERM, &previousTerminate_, nullptr);
+  if (readEnd < 0) return;
+  sigaction(SIGINT, &previousInterrupt, nullptr);
+  sigaction(SIGTERM, &previousTerminate, nullptr);
   close(writeEnd);
   writeEnd = -1;
-  close(readEnd_);
+  close(readEnd);
 }
 
 bool TerminationSignals::Take() {
   bool came = false;
   char bytes[16];
-  while (readEnd_ >= 0 && read(readEnd_, bytes, sizeof bytes) > 0) came = true;
+  while (readEnd >= 0 && read(readEnd, bytes, sizeof bytes) > 0) came = true;
   return came;
 }
 

@@ -16,14 +16,14 @@ class TerminationSignals {
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
   // Readable once a signal has come; -1 if no pipe could be made.
-  int Descriptor() const { return readEnd_; }
+  int Descriptor() const { return readEnd; }
   // Whether a signal came since the last call.
   bool Take();
 
  private:
-  int readEnd_ = -1;
-  struct sigaction previousInterrupt_ {};
-  struct sigaction previousTerminate_ {};
+  int readEnd = -1;
+  struct sigaction previousInterrupt {};
+  struct sigaction previousTerminate {};
 };
 
 }  // namespace portable

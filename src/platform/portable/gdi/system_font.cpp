@@ -10,16 +10,16 @@ namespace portable {
 
 namespace {
 
-constexpr int kFirstPrintable = 0x20;
-constexpr int kPrintableCount = 0x7F - kFirstPrintable;
-constexpr std::size_t kColumnPitch = kSystemFontCellWidth + 1;
+constexpr int FIRST_PRINTABLE = 0x20;
+constexpr int PRINTABLE_COUNT = 0x7F - FIRST_PRINTABLE;
+constexpr std::size_t COLUMN_PITCH = SYSTEM_FONT_CELL_WIDTH + 1;
 
 // The printable characters in order, up to eight glyphs to a band, each under its character's
 // label. A glyph is 16 rows of 8 pixels, '#' for ink and '.' for paper; neighbouring glyphs are
 // one space apart. Capitals and digits stand on rows 3 to 12, lower case from row 6, descenders
 // reach row 15. Column 7 stays clear, so that neighbouring characters never touch, except in '_',
 // whose runs join up.
-constexpr std::string_view kSheet = R"(
+constexpr std::string_view SHEET = R"(
   ' '      '!'      '"'      '#'      '$'      '%'      '&'      '''
 ........ ........ ........ ........ ........ ........ ........ ........
 ........ ........ ........ ........ ........ ........ ........ ........
@@ -238,7 +238,7 @@ constexpr std::string_view kSheet = R"(
 )";
 
 // What every other byte draws: an empty box, so that text the font cannot show is still seen.
-constexpr std::string_view kBoxArt = R"(
+constexpr std::string_view BOX_ART = R"(
 ........
 ........
 ........
@@ -257,7 +257,7 @@ constexpr std::string_view kBoxArt = R"(
 ........
 )";
 
-using GlyphTable = std::array<Glyph, kPrintableCount>;
+using GlyphTable = std::array<Glyph, PRINTABLE_COUNT>;
 
 // Takes the next line that is not empty off the front of `text`.
 constexpr std::string_view NextLine(std::string_view& text) {
@@ -271,7 +271,7 @@ constexpr std::string_view NextLine(std::string_view& text) {
 }
 
 constexpr std::uint8_t ParseRow(std::string_view art) {
-  if (art.size() != kSystemFontCellWidth) throw "a glyph row is not 8 pixels wide";
+  if (art.size() != SYSTEM_FONT_CELL_WIDTH) throw "a glyph row is not 8 pixels wide";
   std::uint8_t bits = 0;
   for (const char pixel : art) {
     if (pixel != '#' && pixel != '.') throw "a glyph row holds something other than '#' and '.'";
@@ -289,11 +289,11 @@ constexpr Glyph ParseGlyph(std::string_view art) {
 
 // Checks that a band's labels name the next characters in order and returns how many there are.
 constexpr int ParseLabels(std::string_view labels, int first) {
-  const std::size_t count = (labels.size() + kColumnPitch - 5) / kColumnPitch;
+  const std::size_t count = (labels.size() + COLUMN_PITCH - 5) / COLUMN_PITCH;
   for (std::size_t k = 0; k < count; ++k) {
-    const std::string_view label = labels.substr(k * kColumnPitch + 2, 3);
+    const std::string_view label = labels.substr(k * COLUMN_PITCH + 2, 3);
     if (label.size() != 3 || label[0] != '\'' || label[2] != '\'' ||
-        label[1] != static_cast<char>(kFirstPrintable + first + static_cast<int>(k))) {
+        label[1] != static_cast<char>(FIRST_PRINTABLE + first + static_cast<int>(k))) {
       throw "the sheet's labels are not the printable characters in order";
     }
   }
@@ -307,31 +307,31 @@ constexpr GlyphTable ParseSheet(std::string_view sheet) {
     const std::string_view labels = NextLine(sheet);
     if (labels.empty()) break;
     const int count = ParseLabels(labels, parsed);
-    if (parsed + count > kPrintableCount) throw "the sheet has too many glyphs";
-    for (int row = 0; row < kSystemFontCellHeight; ++row) {
+    if (parsed + count > PRINTABLE_COUNT) throw "the sheet has too many glyphs";
+    for (int row = 0; row < SYSTEM_FONT_CELL_HEIGHT; ++row) {
       const std::string_view line = NextLine(sheet);
-      if (line.size() != count * kColumnPitch - 1) throw "a band row does not match its labels";
+      if (line.size() != count * COLUMN_PITCH - 1) throw "a band row does not match its labels";
       for (int k = 0; k < count; ++k) {
-        glyphs[parsed + k][row] = ParseRow(line.substr(k * kColumnPitch, kSystemFontCellWidth));
-        if (k + 1 < count && line[k * kColumnPitch + kSystemFontCellWidth] != ' ') {
+        glyphs[parsed + k][row] = ParseRow(line.substr(k * COLUMN_PITCH, SYSTEM_FONT_CELL_WIDTH));
+        if (k + 1 < count && line[k * COLUMN_PITCH + SYSTEM_FONT_CELL_WIDTH] != ' ') {
           throw "glyphs in a band are not one space apart";
         }
       }
     }
     parsed += count;
   }
-  if (parsed != kPrintableCount) throw "the sheet lacks glyphs";
+  if (parsed != PRINTABLE_COUNT) throw "the sheet lacks glyphs";
   return glyphs;
 }
 
-constexpr GlyphTable kPrintableGlyphs = ParseSheet(kSheet);
-constexpr Glyph kBox = ParseGlyph(kBoxArt);
+constexpr GlyphTable PRINTABLE_GLYPHS = ParseSheet(SHEET);
+constexpr Glyph BOX = ParseGlyph(BOX_ART);
 
 }  // namespace
 
 const Glyph& SystemFontGlyph(char character) {
-  const int index = static_cast<unsigned char>(character) - kFirstPrintable;
-  return index >= 0 && index < kPrintableCount ? kPrintableGlyphs[index] : kBox;
+  const int index = static_cast<unsigned char>(character) - FIRST_PRINTABLE;
+  return index >= 0 && index < PRINTABLE_COUNT ? PRINTABLE_GLYPHS[index] : BOX;
 }
 
 }  // namespace portable

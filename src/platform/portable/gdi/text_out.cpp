@@ -11,8 +11,8 @@
 
 using portable::Bitmap;
 using portable::DeviceContext;
-using portable::kSystemFontCellHeight;
-using portable::kSystemFontCellWidth;
+using portable::SYSTEM_FONT_CELL_HEIGHT;
+using portable::SYSTEM_FONT_CELL_WIDTH;
 
 namespace {
 
@@ -49,15 +49,15 @@ CellSpan VisiblePart(long long start, int cellSize, int targetSize) {
 // Calls plot(x, y, isInk) for every pixel of the text's cells that lies on a width x height target.
 template <typename Plot>
 void ForEachCellPixel(int x, int y, std::string_view text, int width, int height, Plot plot) {
-  const CellSpan rows = VisiblePart(y, kSystemFontCellHeight, height);
+  const CellSpan rows = VisiblePart(y, SYSTEM_FONT_CELL_HEIGHT, height);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const long long left = x + static_cast<long long>(i) * kSystemFontCellWidth;
+    const long long left = x + static_cast<long long>(i) * SYSTEM_FONT_CELL_WIDTH;
     if (left >= width) break;
-    const CellSpan columns = VisiblePart(left, kSystemFontCellWidth, width);
+    const CellSpan columns = VisiblePart(left, SYSTEM_FONT_CELL_WIDTH, width);
     const portable::Glyph& glyph = portable::SystemFontGlyph(text[i]);
     for (int row = rows.first; row < rows.end; ++row) {
       for (int column = columns.first; column < columns.end; ++column) {
-        const bool isInk = ((glyph[row] >> (kSystemFontCellWidth - 1 - column)) & 1) != 0;
+        const bool isInk = ((glyph[row] >> (SYSTEM_FONT_CELL_WIDTH - 1 - column)) & 1) != 0;
         plot(static_cast<int>(left + column), y + row, isInk);
       }
     }

@@ -10,21 +10,21 @@
 
 namespace portable {
 
-void HeadlessDisplay::SetScreenSize(int width, int height) { screen_ = {width, height}; }
+void HeadlessDisplay::SetScreenSize(int width, int height) { screen = {width, height}; }
 
-void HeadlessDisplay::AdvanceClock(std::uint64_t milliseconds) { now_ += milliseconds; }
+void HeadlessDisplay::AdvanceClock(std::uint64_t milliseconds) { now += milliseconds; }
 
-void HeadlessDisplay::SetIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
+void HeadlessDisplay::SetIdleHandler(std::function<void()> handler) { idle = std::move(handler); }
 
 void HeadlessDisplay::SetClassHeldElsewhere(const std::string& className, bool held) {
   if (held) {
-    heldElsewhere_.insert(ClassKey(className));
+    heldElsewhere.insert(ClassKey(className));
   } else {
-    heldElsewhere_.erase(ClassKey(className));
+    heldElsewhere.erase(ClassKey(className));
   }
 }
 
-ScreenSize HeadlessDisplay::UsableArea() { return screen_; }
+ScreenSize HeadlessDisplay::UsableArea() { return screen; }
 
 std::unique_ptr<NativeWindow> HeadlessDisplay::OpenWindow(const std::string& title,
                                                           const WindowPlacement& placement,
@@ -39,16 +39,16 @@ bool HeadlessDisplay::ClaimClass(const std::string& className) {
 void HeadlessDisplay::ReleaseClass(const std::string&) {}
 
 bool HeadlessDisplay::IsClassClaimedElsewhere(const std::string& className) {
-  return heldElsewhere_.count(ClassKey(className)) > 0;
+  return heldElsewhere.count(ClassKey(className)) > 0;
 }
 
-std::uint64_t HeadlessDisplay::NowMs() { return now_; }
+std::uint64_t HeadlessDisplay::NowMs() { return now; }
 
 void HeadlessDisplay::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
-  if (idle_) {
-    idle_();
+  if (idle) {
+    idle();
   } else if (timeoutMs) {
-    now_ += *timeoutMs;
+    now += *timeoutMs;
   } else {
     std::fputs("headless display: GetMessageA would wait forever: no idle handler, no timer\n",
                stderr);
@@ -67,30 +67,30 @@ HeadlessWindow* HeadlessWindow::Of(HWND window) {
   return dynamic_cast<HeadlessWindow*>(NativeWindowOf(window));
 }
 
-HeadlessWindow::HeadlessWindow(std::string title, const WindowPlacement& placement,
-                               WindowEvents& events)
-    : title_(std::move(title)),
-      placement_(placement),
-      events_(events),
-      pixels_(static_cast<std::size_t>(Width()) * Height(), 0) {}
+HeadlessWindow::HeadlessWindow(std::string windowTitle, const WindowPlacement& windowPlacement,
+                               WindowEvents& windowEvents)
+    : title(std::move(windowTitle)),
+      placement(windowPlacement),
+      events(windowEvents),
+      pixels(static_cast<std::size_t>(Width()) * Height(), 0) {}
 
 std::uint32_t HeadlessWindow::PixelAt(int x, int y) const {
   if (x < 0 || x >= Width() || y < 0 || y >= Height()) {
     throw std::out_of_range("HeadlessWindow::PixelAt: outside the client area");
   }
-  return pixels_[static_cast<std::size_t>(y) * Width() + x];
+  return pixels[static_cast<std::size_t>(y) * Width() + x];
 }
 
-void HeadlessWindow::TypeCharacter(unsigned code) { events_.OnCharacter(code); }
+void HeadlessWindow::TypeCharacter(unsigned code) { events.OnCharacter(code); }
 
-void HeadlessWindow::RequestClose() { events_.OnCloseRequest(); }
+void HeadlessWindow::RequestClose() { events.OnCloseRequest(); }
 
 int HeadlessWindow::Width() const {
-  return std::max(0, static_cast<int>(placement_.client.right - placement_.client.left));
+  return std::max(0, static_cast<int>(placement.client.right - placement.client.left));
 }
 
 int HeadlessWindow::Height() const {
-  return std::max(0, static_cast<int>(placement_.client.bottom - placement_.client.top));
+  return std::max(0, static_cast<int>(placement.client.bottom - placement.client.top));
 }
 
 }  // namespace portable

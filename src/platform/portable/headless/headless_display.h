@@ -53,10 +53,10 @@ class HeadlessDisplay final : public DisplayBackend {
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override;
 
  private:
-  ScreenSize screen_{1024, 768};
-  std::uint64_t now_ = 0;
-  std::function<void()> idle_;
-  std::set<std::string> heldElsewhere_;  // class names in lower case
+  ScreenSize screen{1024, 768};
+  std::uint64_t now = 0;
+  std::function<void()> idle;
+  std::set<std::string> heldElsewhere;  // class names in lower case
 };
 
 // Installs a fresh headless display (the previous display's windows must be gone) and returns it.
@@ -69,17 +69,18 @@ class HeadlessWindow final : public NativeWindow {
   // the headless display.
   static HeadlessWindow* Of(HWND window);
 
-  HeadlessWindow(std::string title, const WindowPlacement& placement, WindowEvents& events);
+  HeadlessWindow(std::string windowTitle, const WindowPlacement& windowPlacement,
+                 WindowEvents& windowEvents);
 
-  const std::string& Title() const { return title_; }
+  const std::string& Title() const { return title; }
   // In screen pixels: where the outer frame and the client area are.
-  const WindowPlacement& Placement() const { return placement_; }
-  bool Visible() const { return visible_; }
+  const WindowPlacement& Placement() const { return placement; }
+  bool Visible() const { return visible; }
   // The client area's pixels, 0x00RRGGBB, top row first.
-  const std::vector<std::uint32_t>& ClientPixels() const { return pixels_; }
+  const std::vector<std::uint32_t>& ClientPixels() const { return pixels; }
   std::uint32_t PixelAt(int x, int y) const;
   // How often the client area has changed: every BitBlt or TextOutA into it counts once.
-  int Changes() const { return changes_; }
+  int Changes() const { return changes; }
 
   // A key press that gives this character (auto-repeat is one call per character).
   void TypeCharacter(unsigned code);
@@ -88,17 +89,17 @@ class HeadlessWindow final : public NativeWindow {
 
   int Width() const override;
   int Height() const override;
-  std::uint32_t* Pixels() override { return pixels_.data(); }
-  void Changed() override { ++changes_; }
-  void SetVisible(bool visible) override { visible_ = visible; }
+  std::uint32_t* Pixels() override { return pixels.data(); }
+  void Changed() override { ++changes; }
+  void SetVisible(bool shown) override { visible = shown; }
 
  private:
-  std::string title_;
-  WindowPlacement placement_;
-  WindowEvents& events_;
-  std::vector<std::uint32_t> pixels_;
-  bool visible_ = false;
-  int changes_ = 0;
+  std::string title;
+  WindowPlacement placement;
+  WindowEvents& events;
+  std::vector<std::uint32_t> pixels;
+  bool visible = false;
+  int changes = 0;
 };
 
 }  // namespace portable

@@ -5,13 +5,13 @@ namespace portable {
 FrameInsets FrameFor(DWORD style, bool menuBar) {
   int border = 0;
   if ((style & WS_THICKFRAME) != 0) {
-    border = kSizingBorder;
+    border = SIZING_BORDER;
   } else if ((style & WS_CAPTION) != 0) {
-    border = kFixedBorder;
+    border = FIXED_BORDER;
   }
   int top = border;
-  if ((style & WS_CAPTION) == WS_CAPTION) top += kCaptionHeight;
-  if (menuBar) top += kMenuBarHeight;
+  if ((style & WS_CAPTION) == WS_CAPTION) top += CAPTION_HEIGHT;
+  if (menuBar) top += MENU_BAR_HEIGHT;
   return {border, top, border, border};
 }
 

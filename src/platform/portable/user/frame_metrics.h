@@ -10,10 +10,10 @@
 
 namespace portable {
 
-constexpr int kSizingBorder = 4;
-constexpr int kFixedBorder = 3;
-constexpr int kCaptionHeight = 19;
-constexpr int kMenuBarHeight = 19;
+constexpr int SIZING_BORDER = 4;
+constexpr int FIXED_BORDER = 3;
+constexpr int CAPTION_HEIGHT = 19;
+constexpr int MENU_BAR_HEIGHT = 19;
 
 struct FrameInsets {
   int left;

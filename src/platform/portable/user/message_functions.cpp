@@ -13,7 +13,7 @@ using portable::Window;
 namespace {
 
 // Windows' shortest timer period; shorter requests get this one.
-constexpr UINT kShortestTimerPeriod = 10;
+constexpr UINT SHORTEST_TIMER_PERIOD = 10;
 
 // A window that waits for WM_PAINT: WM_PAINT comes after posted messages and before WM_TIMER.
 std::optional<MSG> TakePaint(const Desktop& desktop, const MessageFilter& filter) {
@@ -81,7 +81,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 // identifier itself, or 1 for identifier 0.
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback) {
   if (TheDesktop().windows.Find(window) == nullptr) return 0;
-  const UINT period = elapse < kShortestTimerPeriod ? kShortestTimerPeriod : elapse;
+  const UINT period = elapse < SHORTEST_TIMER_PERIOD ? SHORTEST_TIMER_PERIOD : elapse;
   TheDesktop().queue.SetTimer(window, id, period, callback, Display().NowMs());
   return id != 0 ? id : 1;
 }

@@ -10,35 +10,35 @@ bool MessageFilter::Matches(HWND target, UINT message) const {
          (anyMessage || (message >= min && message <= max));
 }
 
-void MessageQueue::Post(const MSG& message) { posted_.push_back(message); }
+void MessageQueue::Post(const MSG& message) { posted.push_back(message); }
 
 std::optional<MSG> MessageQueue::TakePosted(const MessageFilter& filter) {
-  const auto found = std::find_if(posted_.begin(), posted_.end(), [&](const MSG& message) {
+  const auto found = std::find_if(posted.begin(), posted.end(), [&](const MSG& message) {
     return filter.Matches(message.hwnd, message.message);
   });
-  if (found == posted_.end()) return std::nullopt;
+  if (found == posted.end()) return std::nullopt;
   const MSG message = *found;
-  posted_.erase(found);
+  posted.erase(found);
   return message;
 }
 
 void MessageQueue::SetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC callback,
                             std::uint64_t now) {
   KillTimer(window, id);
-  timers_.push_back({window, id, period, callback, now + period});
+  timers.push_back({window, id, period, callback, now + period});
 }
 
 bool MessageQueue::KillTimer(HWND window, UINT_PTR id) {
-  return std::erase_if(timers_, [&](const Timer& timer) {
+  return std::erase_if(timers, [&](const Timer& timer) {
            return timer.window == window && timer.id == id;
          }) > 0;
 }
 
 std::optional<std::size_t> MessageQueue::NextTimer(const MessageFilter& filter) const {
   std::optional<std::size_t> next;
-  for (std::size_t i = 0; i < timers_.size(); ++i) {
-    if (filter.Matches(timers_[i].window, WM_TIMER) &&
-        (!next || timers_[i].due < timers_[*next].due)) {
+  for (std::size_t i = 0; i < timers.size(); ++i) {
+    if (filter.Matches(timers[i].window, WM_TIMER) &&
+        (!next || timers[i].due < timers[*next].due)) {
       next = i;
     }
   }
@@ -47,8 +47,8 @@ std::optional<std::size_t> MessageQueue::NextTimer(const MessageFilter& filter) 
 
 std::optional<MSG> MessageQueue::TakeDueTimer(const MessageFilter& filter, std::uint64_t now) {
   const std::optional<std::size_t> next = NextTimer(filter);
-  if (!next || timers_[*next].due > now) return std::nullopt;
-  Timer& timer = timers_[*next];
+  if (!next || timers[*next].due > now) return std::nullopt;
+  Timer& timer = timers[*next];
   timer.due += timer.period;
   if (timer.due <= now) timer.due = now + timer.period;
   MSG message{};
@@ -64,13 +64,13 @@ std::optional<std::uint64_t> MessageQueue::TimeToNextTimer(const MessageFilter& 
                                                            std::uint64_t now) const {
   const std::optional<std::size_t> next = NextTimer(filter);
   if (!next) return std::nullopt;
-  const std::uint64_t due = timers_[*next].due;
+  const std::uint64_t due = timers[*next].due;
   return due > now ? due - now : 0;
 }
 
 void MessageQueue::Forget(HWND window) {
-  std::erase_if(posted_, [&](const MSG& message) { return message.hwnd == window; });
-  std::erase_if(timers_, [&](const Timer& timer) { return timer.window == window; });
+  std::erase_if(posted, [&](const MSG& message) { return message.hwnd == window; });
+  std::erase_if(timers, [&](const Timer& timer) { return timer.window == window; });
 }
 
 }  // namespace portable

@@ -51,8 +51,8 @@ class MessageQueue {
   // The timer the filter takes that is due first.
   std::optional<std::size_t> NextTimer(const MessageFilter& filter) const;
 
-  std::deque<MSG> posted_;
-  std::vector<Timer> timers_;
+  std::deque<MSG> posted;
+  std::vector<Timer> timers;
 };
 
 }  // namespace portable

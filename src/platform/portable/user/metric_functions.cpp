@@ -24,7 +24,7 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CXFULLSCREEN:
       return area.width;
     case SM_CYFULLSCREEN:
-      return std::max(0, area.height - portable::kCaptionHeight);
+      return std::max(0, area.height - portable::CAPTION_HEIGHT);
     default:
       return 0;
   }

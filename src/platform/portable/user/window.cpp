@@ -10,7 +10,7 @@ namespace portable {
 namespace {
 
 // The key-message bits of one key press that is not a repeat: a repeat count of 1.
-constexpr LPARAM kSingleKeyPress = 1;
+constexpr LPARAM SINGLE_KEY_PRESS = 1;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ Window::~Window() {
   if (dc != nullptr) DeleteSurfaceDC(dc);
 }
 
-void Window::OnCharacter(unsigned code) { PostMessageA(handle, WM_CHAR, code, kSingleKeyPress); }
+void Window::OnCharacter(unsigned code) { PostMessageA(handle, WM_CHAR, code, SINGLE_KEY_PRESS); }
 
 void Window::OnCloseRequest() { PostMessageA(handle, WM_CLOSE, 0, 0); }
 

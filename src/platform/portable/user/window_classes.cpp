@@ -8,7 +8,7 @@ namespace portable {
 namespace {
 
 // Atoms of application classes start here on Windows.
-constexpr ATOM kFirstClassAtom = 0xC000;
+constexpr ATOM FIRST_CLASS_ATOM = 0xC000;
 
 }  // namespace
 
@@ -25,17 +25,17 @@ ATOM WindowClasses::Register(const WNDCLASSA& description) {
   if (description.lpszClassName == nullptr || description.lpszClassName[0] == '\0' ||
       description.lpfnWndProc == nullptr || description.cbWndExtra < 0 ||
       Find(description.lpszClassName, description.hInstance) != nullptr ||
-      classes_.size() >= 0x10000u - kFirstClassAtom) {
+      classes.size() >= 0x10000u - FIRST_CLASS_ATOM) {
     return 0;
   }
-  classes_.push_back(std::make_unique<WindowClass>(
+  classes.push_back(std::make_unique<WindowClass>(
       WindowClass{description.lpszClassName, description.style, description.lpfnWndProc,
                   description.cbWndExtra, description.hInstance, description.hbrBackground}));
-  return static_cast<ATOM>(kFirstClassAtom + classes_.size() - 1);
+  return static_cast<ATOM>(FIRST_CLASS_ATOM + classes.size() - 1);
 }
 
 WindowClass* WindowClasses::Find(const char* name, HINSTANCE instance) const {
-  for (const auto& windowClass : classes_) {
+  for (const auto& windowClass : classes) {
     if (windowClass->instance == instance && SameClassName(windowClass->name, name)) {
       return windowClass.get();
     }

@@ -32,7 +32,7 @@ class WindowClasses {
 
  private:
   // Classes are never unregistered, so windows may keep pointers to them.
-  std::vector<std::unique_ptr<WindowClass>> classes_;
+  std::vector<std::unique_ptr<WindowClass>> classes;
 };
 
 }  // namespace portable

@@ -5,20 +5,20 @@
 namespace portable {
 
 HWND WindowList::Add(std::unique_ptr<Window> window) {
-  window->handle = reinterpret_cast<HWND>(nextHandle_++);
-  windows_.push_back(std::move(window));
-  return windows_.back()->handle;
+  window->handle = reinterpret_cast<HWND>(nextHandle++);
+  windows.push_back(std::move(window));
+  return windows.back()->handle;
 }
 
 Window* WindowList::Find(HWND handle) const {
   if (handle == nullptr) return nullptr;
-  const auto found = std::find_if(windows_.begin(), windows_.end(),
+  const auto found = std::find_if(windows.begin(), windows.end(),
                                   [&](const auto& window) { return window->handle == handle; });
-  return found == windows_.end() ? nullptr : found->get();
+  return found == windows.end() ? nullptr : found->get();
 }
 
 void WindowList::Remove(HWND handle) {
-  std::erase_if(windows_, [&](const auto& window) { return window->handle == handle; });
+  std::erase_if(windows, [&](const auto& window) { return window->handle == handle; });
 }
 
 HWND WindowOfAnotherCopy() { return reinterpret_cast<HWND>(std::uintptr_t{0xFFFF}); }

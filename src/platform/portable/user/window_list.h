@@ -16,11 +16,11 @@ class WindowList {
   HWND Add(std::unique_ptr<Window> window);
   Window* Find(HWND handle) const;
   void Remove(HWND handle);
-  const std::vector<std::unique_ptr<Window>>& All() const { return windows_; }
+  const std::vector<std::unique_ptr<Window>>& All() const { return windows; }
 
  private:
-  std::vector<std::unique_ptr<Window>> windows_;
-  std::uintptr_t nextHandle_ = 0x10000;
+  std::vector<std::unique_ptr<Window>> windows;
+  std::uintptr_t nextHandle = 0x10000;
 };
 
 // The handle FindWindowA returns for a window that another running copy of the program owns.

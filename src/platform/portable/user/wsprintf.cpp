@@ -15,7 +15,7 @@
 namespace {
 
 // wsprintfA never stores more than 1024 bytes, the terminating zero included.
-constexpr int kBufferLimit = 1024;
+constexpr int BUFFER_LIMIT = 1024;
 
 // Wrapped so that one list can be passed on by reference and read further.
 struct Arguments {
@@ -24,10 +24,10 @@ struct Arguments {
 
 class Output {
  public:
-  explicit Output(char* buffer) : buffer_(buffer) {}
+  explicit Output(char* target) : buffer(target) {}
 
   void Put(char character) {
-    if (stored_ < kBufferLimit - 1) buffer_[stored_++] = character;
+    if (stored < BUFFER_LIMIT - 1) buffer[stored++] = character;
   }
   void Put(std::string_view text) {
     for (const char character : text) Put(character);
@@ -36,13 +36,13 @@ class Output {
     for (std::size_t i = 0; i < count; ++i) Put(character);
   }
   int Finish() {
-    buffer_[stored_] = '\0';
-    return stored_;
+    buffer[stored] = '\0';
+    return stored;
   }
 
  private:
-  char* buffer_;
-  int stored_ = 0;
+  char* buffer;
+  int stored = 0;
 };
 
 struct Conversion {
@@ -58,7 +58,7 @@ struct Conversion {
 // Widths beyond the buffer cannot show, so larger numbers are held at the limit.
 const char* ParseNumber(const char* p, int& number) {
   number = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) number = std::min(number * 10 + (*p - '0'), kBufferLimit);
+  for (; *p >= '0' && *p <= '9'; ++p) number = std::min(number * 10 + (*p - '0'), BUFFER_LIMIT);
   return p;
 }
 
