@@ -2,7 +2,7 @@
 // extra bytes, the message queue, timers, window device contexts, system metrics and wsprintfA.
 // Where ours narrow or differ from Windows (top-level windows only, characters delivered as
 // WM_CHAR by the display, the fixed frame of frame_metrics.h), the definitions in
-// user_windows.cpp, user_messages.cpp and user_metrics.cpp say so.
+// window_functions.cpp, message_functions.cpp and metric_functions.cpp say so.
 #pragma once
 
 #include "platform/portable/win32_types.h"
