@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "command_line/escaped_argument.h"
 #include "render/press_renderer.h"
 #include "render/progress_line.h"
 #include "render/render_options.h"
 #include "render/staged_output.h"
+#include "tintflux_version.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ std::string SizeText(const RenderOptions& options) {
 }
 
 std::string DirectoryText(const RenderOptions& options) {
-  return "OUTDIR " + options.outputDirectory;
+  return "OUTDIR " + EscapedArgument(options.outputDirectory);
 }
 
 // Renders every press into the staging folder; returns the reason it stopped early, or nothing.
@@ -102,6 +104,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(RENDER_USAGE, stdout);
+    return EXIT_RENDERED;
+  }
+  if (options.version) {
+    std::puts("tintflux " TINTFLUX_VERSION);
     return EXIT_RENDERED;
   }
 
