@@ -30,6 +30,13 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// SDL_Init connects to D-Bus, and libdbus keeps the connection's buffers to the end of the
+// process even after SDL_Quit; that memory is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace portable {
 
 namespace {

@@ -27,13 +27,6 @@ std::string CommandLine(int argc, char** argv) {
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
-// SDL_Init connects to D-Bus, and libdbus keeps the connection's buffers to the end of the
-// process even after SDL_Quit; that memory is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<portable::DisplayBackend> display = portable::OpenSdlDisplay(error);
