@@ -34,24 +34,11 @@ RESIZED = (500, 400)
 
 
 def wine_env(prefix, display):
-    return dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
-                WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display)
-
-
-def blocks(shot, scale):
-    """The picture behind a screenshot scaled by `scale`: one pixel per block, or None if some
-    block holds more than one colour."""
-    width, height, _ = shot
-    out = bytearray()
-    for by in range(height // scale):
-        for bx in range(width // scale):
-            colour = shots.pixel(shot, bx * scale, by * scale)
-            for dy in range(scale):
-                for dx in range(scale):
-                    if shots.pixel(shot, bx * scale + dx, by * scale + dy) != colour:
-                        return None
-            out += bytes(colour)
-    return width // scale, height // scale, bytes(out)
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    env.pop("DISPLAY", None)
+    if display:
+        env["DISPLAY"] = display
+    return env
 
 
 def top_left_on_white_mismatch(shot, start):
@@ -84,9 +71,16 @@ class ViewerUnderOpenbox(unittest.TestCase):
         cls.renders = os.path.join(cls.tmp.name, "renders")
         subprocess.run([RENDER, "--presses", "44", cls.renders], check=True, capture_output=True)
         cls.start_picture = Bmp(cls.render(44))  # pattern 0 with its fresh palette
+        cls.prefix = os.path.join(cls.tmp.name, "prefix")
+        if VIEWER_EXE:
+            subprocess.run(["wineboot", "-i"], env=wine_env(cls.prefix, None), check=True,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
 
     @classmethod
     def tearDownClass(cls):
+        if VIEWER_EXE:
+            subprocess.run(["wineserver", "-k"], env=wine_env(cls.prefix, None), check=False,
+                           timeout=60)
         cls.tmp.cleanup()
 
     @classmethod
@@ -175,9 +169,8 @@ class ViewerUnderOpenbox(unittest.TestCase):
 
         if not VIEWER_EXE:
             return
-        prefix = os.path.join(self.tmp.name, "prefix")
         viewer, window = self.start(command=["wine", VIEWER_EXE],
-                                    env=wine_env(prefix, self.x.display), timeout=120)
+                                    env=wine_env(self.prefix, self.x.display), timeout=120)
         wine_size, wine_maximized, wine_resized = self.grow_as_a_user_would(window, "wine")
         self.assertEqual(wine_size, size, "maximized, the two builds' client areas differ")
         for shot in (wine_maximized, wine_resized):
@@ -188,7 +181,7 @@ class ViewerUnderOpenbox(unittest.TestCase):
         viewer, window = self.start("--scale", "3")
         self.assertEqual(self.x.geometry(window)[2:], (957, 717))
         shot = self.settled_shot(window, "scale-3")
-        picture = blocks(shot, 3)
+        picture = shots.blocks(shot, 3)
         self.assertIsNotNone(picture, "a 3 x 3 block holds more than one colour")
         self.assertIsNone(top_left_on_white_mismatch(picture, self.start_picture))
         self.close_and_expect_clean_exit(viewer, window)
@@ -202,7 +195,7 @@ class ViewerUnderOpenbox(unittest.TestCase):
         shot = self.settled_shot(window, "full-screen")
         # The largest integer scale that fits 1024 x 768 is 3: 957 x 717, centred on black.
         left, top = (SCREEN[0] - 957) // 2, (SCREEN[1] - 717) // 2
-        picture = blocks(shots.crop(shot, left, top, 957, 717), 3)
+        picture = shots.blocks(shots.crop(shot, left, top, 957, 717), 3)
         self.assertIsNotNone(picture, "a 3 x 3 block holds more than one colour")
         self.assertIsNotNone(matching_rotation(picture, self.start_picture))
         for x, y in ((0, 0), (left - 1, 384), (left + 957, 384), (512, top - 1), (512, top + 717),

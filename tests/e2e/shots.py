@@ -18,6 +18,22 @@ def crop(shot, x, y, width, height):
     return width, height, b"".join(rows)
 
 
+def blocks(shot, scale):
+    """The picture behind a screenshot scaled by `scale`: one pixel per block, or None if some
+    block holds more than one colour."""
+    width, height, _ = shot
+    out = bytearray()
+    for by in range(height // scale):
+        for bx in range(width // scale):
+            colour = pixel(shot, bx * scale, by * scale)
+            for dy in range(scale):
+                for dx in range(scale):
+                    if pixel(shot, bx * scale + dx, by * scale + dy) != colour:
+                        return None
+            out += bytes(colour)
+    return width // scale, height // scale, bytes(out)
+
+
 def save_png(shot, folder, name):
     """Writes the screenshot as folder/name.png, for a person to look at; no folder, no file."""
     if not folder:

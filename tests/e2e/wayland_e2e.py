@@ -60,6 +60,14 @@ class ViewerOnWeston(unittest.TestCase):
         self.viewer.stdout.close()
         self.viewer.stderr.close()
 
+    def wait_for_geometry(self, wanted, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        geometry = self.weston.window_geometry("WindowEngine")
+        while geometry[2:] != wanted[2:] and time.monotonic() < deadline:
+            time.sleep(0.1)
+            geometry = self.weston.window_geometry("WindowEngine")
+        return geometry
+
     def client_area(self):
         return shots.crop(self.weston.screenshot(), *self.window)
 
@@ -75,6 +83,22 @@ class ViewerOnWeston(unittest.TestCase):
         self.assertIsNotNone(n1, "the window does not show pattern 0 through a rotation")
         self.assertIsNotNone(n2, "the window does not show pattern 0 through a rotation")
         self.assertNotEqual(n1, n2, "the colours did not move")
+
+        # F11: full screen, the picture at the largest whole scale, centred on black; again:
+        # the window as it was. Neither key advances the pattern.
+        self.weston.press("F11")
+        full = self.wait_for_geometry((0, 0, 1024, 768))
+        self.assertEqual(full, (0, 0, 1024, 768), "F11 did not make the window full screen")
+        time.sleep(0.3)
+        shot = self.weston.screenshot()
+        shots.save_png(shot, SCREENSHOTS, "wayland-full-screen")
+        picture = shots.blocks(shots.crop(shot, 33, 25, 957, 717), 3)
+        self.assertIsNotNone(picture, "a 3 x 3 block holds more than one colour")
+        self.assertIsNotNone(matching_rotation(picture, start))
+        self.assertEqual({shots.pixel(shot, x, y) for x, y in ((0, 0), (32, 384), (990, 384))},
+                         {(0, 0, 0)})
+        self.weston.press("F11")
+        self.assertEqual(self.wait_for_geometry(self.window)[2:], (319, 239))
 
         self.weston.press("a")
         self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))

@@ -35,12 +35,18 @@ class WestonHeadless:
         self.keys = os.path.join(self.folder.name, "keys")
         os.mkfifo(self.keys)
         self.log = open(os.path.join(self.folder.name, "weston.log"), "w+")
+        # Windows appear at once and at their full colour: no fading or zooming in.
+        config = os.path.join(self.folder.name, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
+                    "focus-animation=none\n")
         env = self._base_env()
         env["WESTON_TEST_SEAT_KEYS"] = self.keys
         # --debug lets a plain client use the screenshooter; --use-pixman makes the headless
         # output draw at all, so that there is something to take.
         self.process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+            ["weston", f"--config={config}", "--backend=headless-backend.so", "--use-pixman",
+             "--debug",
              f"--width={self.size[0]}", f"--height={self.size[1]}", "--idle-time=0",
              f"--socket={self.socket}", f"--modules={os.path.abspath(self.seat_module)}"],
             env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)

@@ -213,3 +213,8 @@ struct WNDCLASSA {
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_TIMER 0x0113
+
+// WM_SIZE's wParam: how the window is shown now.
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2

@@ -12,6 +12,9 @@
 
 namespace portable {
 
+// How a window is shown on the screen.
+enum class WindowState { Restored, Minimized, Maximized };
+
 // What a shown window reports back to the window it stands for.
 class WindowEvents {
  public:
@@ -20,6 +23,9 @@ class WindowEvents {
   virtual void OnCharacter(unsigned code) = 0;
   // The close button, a close request from the window manager or a termination signal.
   virtual void OnCloseRequest() = 0;
+  // The user or the window manager resized, maximized, minimized or restored the window;
+  // `width` x `height` is its client size now (a minimized window's, the size it comes back at).
+  virtual void OnStateChanged(WindowState state, int width, int height) = 0;
 };
 
 // Where a window goes on the screen, in screen pixels: its outer frame and its client area.
@@ -29,6 +35,7 @@ struct WindowPlacement {
 };
 
 // A window as the display shows it. Its pixels are the client area; Changed() shows them.
+// While the window is minimized or hidden, nothing is shown.
 class NativeWindow : public Surface {
  public:
   virtual void SetVisible(bool visible) = 0;

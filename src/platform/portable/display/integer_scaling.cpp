@@ -77,6 +77,13 @@ ScaledPlacement FitCentred(int pictureWidth, int pictureHeight, int areaWidth, i
   return {scale, (areaWidth - pictureWidth * scale) / 2, (areaHeight - pictureHeight * scale) / 2};
 }
 
+int ScaledWindowOrigin(int origin, int size, int areaStart, int areaSize, int scale) {
+  const int centre = areaStart + areaSize / 2;
+  const int scaled = centre - (centre - origin) * scale;
+  const int last = areaStart + areaSize - size * scale;
+  return last < areaStart ? areaStart : std::clamp(scaled, areaStart, last);
+}
+
 int PictureSpan(int screenPixels, int scale) { return (screenPixels + scale - 1) / scale; }
 
 void DrawScaled(const PixelRows& picture, const ScaledPlacement& placement, const PixelRows& area,

@@ -1,16 +1,20 @@
 // Real windows through SDL2.
 //
-// Supports: windows of a fixed client size at a given screen position, shown through the
-// window's plain framebuffer (SDL_GetWindowSurface, shared memory on X11; the accelerated
-// framebuffer path is off because in a virtual X server it is software OpenGL at many times the
-// cost); the last picture drawn again whenever the window is exposed; text input, and Enter,
-// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them (none while the
-// left Alt key is held, where Windows gives system characters instead); the close
-// button, WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests; the usable area of the
-// primary display; window classes claimed across running copies through a lock file per user
-// and display; waiting for input or a timeout asleep in the kernel (on X11 on the server
-// connection, elsewhere in SDL_WaitEventTimeout).
-// Does not support: resizing, the mouse, displays other than the primary one.
+// Supports: windows at a given screen position that the user and the window manager may resize,
+// maximize, minimize and restore, each change reported with the window's new client size;
+// showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
+// Alt+Enter toggle it), through the window's framebuffer (sdl_window.h); the picture drawn again
+// whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
+// as characters the way Windows gives them (none while the left Alt key is held, where Windows
+// gives system characters instead); the close button, WM_DELETE_WINDOW, SIGINT and SIGTERM as
+// close requests; the usable area of the primary display; window classes claimed across running
+// copies through a lock file per user and display; waiting for input or a timeout asleep in the
+// kernel (on X11 on the server connection, elsewhere in SDL_WaitEventTimeout).
+// On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
+// virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so
+// there SDL's renderer stands behind the framebuffer.
+// Does not support: the mouse, displays other than the primary one, telling a window that is
+// fully covered by others from one that is not.
 #include "platform/portable/display/sdl_display.h"
 
 #include <SDL.h>
@@ -23,7 +27,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/portable/display/desktop_scale.h"
 #include "platform/portable/display/instance_lock.h"
+#include "platform/portable/display/integer_scaling.h"
+#include "platform/portable/display/sdl_window.h"
 #include "platform/portable/display/termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
@@ -43,9 +50,7 @@ namespace {
 
 // How late a signal may be seen where SDL does the waiting.
 constexpr int SIGNAL_LATENCY_MS = 100;
-
-class SdlWindow;
-using WindowsById = std::map<Uint32, SdlWindow*>;
+constexpr float MILLIMETRES_PER_INCH = 25.4F;
 
 // Windows gives these characters for these keys; all other characters come as text input.
 std::optional<unsigned> KeyCharacter(const SDL_Keysym& key) {
@@ -83,82 +88,10 @@ std::vector<unsigned> TextCharacters(const char* text) {
   return characters;
 }
 
-class SdlWindow final : public NativeWindow {
- public:
-  SdlWindow(SDL_Window* shown, WindowEvents& windowEvents, WindowsById& byId)
-      : window(shown), id(SDL_GetWindowID(shown)), events(windowEvents), registry(byId) {
-    SDL_GetWindowSize(window, &width, &height);
-    picture.resize(static_cast<std::size_t>(width) * height);
-    registry[id] = this;
-  }
-  ~SdlWindow() override {
-    registry.erase(id);
-    SDL_DestroyWindow(window);
-  }
-  SdlWindow(const SdlWindow&) = delete;
-  SdlWindow& operator=(const SdlWindow&) = delete;
-
-  int Width() const override { return width; }
-  int Height() const override { return height; }
-  // Drawing goes straight into the framebuffer where its layout is ours, which saves copying
-  // every picture once more; the framebuffer then also keeps it for exposure.
-  std::uint32_t* Pixels() override {
-    SDL_Surface* direct = DirectSurface();
-    return direct != nullptr ? static_cast<std::uint32_t*>(direct->pixels) : picture.data();
-  }
-  void Changed() override { Present(); }
-
-  void SetVisible(bool visible) override {
-    if (visible) {
-      SDL_ShowWindow(window);
-      SDL_RaiseWindow(window);  // shown windows are active, as on Windows
-      Present();
-    } else {
-      SDL_HideWindow(window);
-    }
-  }
-
-  // Shows the picture, first copying it into the window's framebuffer if it was drawn beside it.
-  void Present() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr) return;
-    if (surface != DirectSurface()) {
-      if (SDL_LockSurface(surface) != 0) return;
-      SDL_ConvertPixels(std::min(width, surface->w), std::min(height, surface->h),
-                        SDL_PIXELFORMAT_RGB888, picture.data(), width * 4, surface->format->format,
-                        surface->pixels, surface->pitch);
-      SDL_UnlockSurface(surface);
-    }
-    SDL_UpdateWindowSurface(window);
-  }
-
-  // The framebuffer, if its pixels are laid out as a Surface's (0x00RRGGBB rows of exactly the
-  // client width) and may be written without locking.
-  SDL_Surface* DirectSurface() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || SDL_MUSTLOCK(surface) ||
-        surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width ||
-        surface->h != height || surface->pitch != width * 4) {
-      return nullptr;
-    }
-    return surface;
-  }
-
-  WindowEvents& Events() { return events; }
-
- private:
-  SDL_Window* window;
-  Uint32 id;
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> picture;  // where the picture is drawn if not into the framebuffer
-  WindowEvents& events;
-  WindowsById& registry;
-};
-
 class SdlDisplay final : public DisplayBackend {
  public:
-  explicit SdlDisplay(std::string displayScope) : scope(std::move(displayScope)) {}
+  SdlDisplay(const SdlDisplayOptions& displayOptions, std::string displayScope)
+      : options(displayOptions), scope(std::move(displayScope)) {}
   ~SdlDisplay() override { SDL_Quit(); }
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -173,9 +106,10 @@ class SdlDisplay final : public DisplayBackend {
                                            const WindowPlacement& placement,
                                            WindowEvents& events) override {
     const RECT& client = placement.client;
-    SDL_Window* window = SDL_CreateWindow(
-        title.c_str(), client.left, client.top, std::max(1, int{client.right - client.left}),
-        std::max(1, int{client.bottom - client.top}), SDL_WINDOW_HIDDEN);
+    const int width = std::max(1, int{client.right - client.left});
+    const int height = std::max(1, int{client.bottom - client.top});
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), client.left, client.top, width, height,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return nullptr;
     SDL_StartTextInput();
     SDL_SysWMinfo info;
@@ -183,7 +117,18 @@ class SdlDisplay final : public DisplayBackend {
     if (x11 == nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
       x11 = info.info.x11.display;
     }
-    return std::make_unique<SdlWindow>(window, events, windows);
+    const int windowScale = Scale();
+    if (windowScale != 1) {
+      SDL_Rect area{};
+      SDL_GetDisplayUsableBounds(0, &area);
+      SDL_SetWindowSize(window, width * windowScale, height * windowScale);
+      SDL_SetWindowPosition(window,
+                            ScaledWindowOrigin(client.left, width, area.x, area.w, windowScale),
+                            ScaledWindowOrigin(client.top, height, area.y, area.h, windowScale));
+    }
+    auto shown = std::make_unique<SdlWindow>(window, windowScale, events, windows);
+    if (options.fullscreen) shown->ToggleFullscreen();
+    return shown;
   }
 
   bool ClaimClass(const std::string& className) override {
@@ -223,6 +168,32 @@ class SdlDisplay final : public DisplayBackend {
     return InstanceLock::PathFor(className, scope);
   }
 
+  // The scale windows are shown at, found once.
+  int Scale() {
+    if (!scale) scale = options.scale.value_or(AutoScale(std::getenv("GDK_SCALE"), DotsPerInch()));
+    return *scale;
+  }
+
+  // SDL knows it from the monitor's size, where the display server tells it; otherwise the X
+  // server's own resolution stands for it.
+  std::optional<float> DotsPerInch() const {
+    float horizontal = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) == 0) return horizontal;
+    if (x11 == nullptr) return std::nullopt;
+    const int screen = DefaultScreen(x11);
+    const int millimetres = DisplayWidthMM(x11, screen);
+    if (millimetres <= 0) return std::nullopt;
+    return static_cast<float>(DisplayWidth(x11, screen)) * MILLIMETRES_PER_INCH /
+           static_cast<float>(millimetres);
+  }
+
+  // F11, and Alt+Enter as in many Windows programs; held down, they toggle once.
+  static bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    return sym == SDLK_F11 ||
+           ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
+  }
+
   // With the left Alt key held Windows gives WM_SYSCHAR, not WM_CHAR. The right one stays out
   // of it: on many keyboards it is AltGr, which types characters.
   static bool AltHeld() { return (SDL_GetModState() & KMOD_LALT) != 0; }
@@ -230,6 +201,14 @@ class SdlDisplay final : public DisplayBackend {
   SdlWindow* WindowFor(Uint32 id) const {
     const auto found = windows.find(id);
     return found == windows.end() ? nullptr : found->second;
+  }
+
+  static void HandleKey(SdlWindow& window, const SDL_KeyboardEvent& key) {
+    if (TogglesFullscreen(key)) {
+      if (key.repeat == 0) window.ToggleFullscreen();
+    } else if (!AltHeld()) {
+      if (const auto code = KeyCharacter(key.keysym)) window.Events().OnCharacter(*code);
+    }
   }
 
   void Handle(const SDL_Event& event) {
@@ -240,24 +219,13 @@ class SdlDisplay final : public DisplayBackend {
         }
         break;
       case SDL_KEYDOWN:
-        if (SdlWindow* window = WindowFor(event.key.windowID); window != nullptr && !AltHeld()) {
-          if (const auto code = KeyCharacter(event.key.keysym)) window->Events().OnCharacter(*code);
-        }
+        if (SdlWindow* window = WindowFor(event.key.windowID)) HandleKey(*window, event.key);
         break;
       case SDL_WINDOWEVENT:
-        HandleWindowEvent(event.window);
+        if (SdlWindow* window = WindowFor(event.window.windowID)) window->Handle(event.window);
         break;
       default:
         break;
-    }
-  }
-
-  void HandleWindowEvent(const SDL_WindowEvent& event) {
-    SdlWindow* window = WindowFor(event.windowID);
-    if (window == nullptr) return;
-    if (event.event == SDL_WINDOWEVENT_CLOSE) window->Events().OnCloseRequest();
-    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      window->Present();
     }
   }
 
@@ -288,6 +256,8 @@ class SdlDisplay final : public DisplayBackend {
     return {SDL_WaitEventTimeout(nullptr, step) != 0, true};
   }
 
+  SdlDisplayOptions options;
+  std::optional<int> scale;  // once a window has been opened
   TerminationSignals signals;
   ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11
   std::optional<unsigned long> quietSince;  // the next request number when last looked
@@ -325,13 +295,13 @@ std::optional<std::string> ChooseDrivers() {
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string& error) {
+std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions& options,
+                                               std::string& error) {
   const std::optional<std::string> servers = ChooseDrivers();
   if (!servers) {
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing is the window's business
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours wake the wait without a race
@@ -339,7 +309,10 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string& error) {
     error = "cannot connect to " + *servers + " (" + SDL_GetError() + ")";
     return nullptr;
   }
-  return std::make_unique<SdlDisplay>(DisplayScope());
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  return std::make_unique<SdlDisplay>(options, DisplayScope());
 }
 
 }  // namespace portable

@@ -85,6 +85,16 @@ void HeadlessWindow::TypeCharacter(unsigned code) { events.OnCharacter(code); }
 
 void HeadlessWindow::RequestClose() { events.OnCloseRequest(); }
 
+void HeadlessWindow::ChangeState(WindowState state, int width, int height) {
+  minimized = state == WindowState::Minimized;
+  if (!minimized && (width != Width() || height != Height())) {
+    placement.client.right = placement.client.left + width;
+    placement.client.bottom = placement.client.top + height;
+    pixels.assign(static_cast<std::size_t>(Width()) * Height(), 0);
+  }
+  events.OnStateChanged(state, width, height);
+}
+
 int HeadlessWindow::Width() const {
   return std::max(0, static_cast<int>(placement.client.right - placement.client.left));
 }

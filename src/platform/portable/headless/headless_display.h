@@ -86,6 +86,11 @@ class HeadlessWindow final : public NativeWindow {
   void TypeCharacter(unsigned code);
   // The close button.
   void RequestClose();
+  // The user resizing, maximizing, minimizing or restoring the window, to a client area of
+  // `width` x `height` (a minimized window keeps its size and pixels). The pixels of a client
+  // area that changed size start out black.
+  void ChangeState(WindowState state, int width, int height);
+  bool Minimized() const { return minimized; }
 
   int Width() const override;
   int Height() const override;
@@ -99,6 +104,7 @@ class HeadlessWindow final : public NativeWindow {
   WindowEvents& events;
   std::vector<std::uint32_t> pixels;
   bool visible = false;
+  bool minimized = false;
   int changes = 0;
 };
 

@@ -29,7 +29,7 @@ std::string CommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::string error;
-  std::unique_ptr<portable::DisplayBackend> display = portable::OpenSdlDisplay(error);
+  std::unique_ptr<portable::DisplayBackend> display = portable::OpenSdlDisplay({}, error);
   if (display == nullptr) {
     std::fprintf(
         stderr, "%s: no display to show the window on: %s; start it in an X11 or Wayland session\n",

@@ -22,6 +22,8 @@ class Window final : public WindowEvents {
   // Input from the display becomes posted messages, as on Windows.
   void OnCharacter(unsigned code) override;
   void OnCloseRequest() override;
+  // A new size or state becomes WM_SIZE and, where Windows would repaint, a repaint.
+  void OnStateChanged(WindowState state, int width, int height) override;
 
   // Calls the window procedure.
   LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam);
@@ -38,9 +40,13 @@ class Window final : public WindowEvents {
   std::unique_ptr<NativeWindow> native;
   HDC dc = nullptr;  // every window has its own device context, as with CS_OWNDC
   bool visible = false;
+  bool minimized = false;
   bool needsPaint = false;
   bool needsErase = false;
   bool destroying = false;
 };
+
+// The lParam of WM_SIZE and WM_MOVE: two 16-bit values.
+LPARAM MakeLParam(LONG low, LONG high);
 
 }  // namespace portable

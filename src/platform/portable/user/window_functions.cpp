@@ -10,6 +10,7 @@
 
 using portable::Desktop;
 using portable::Display;
+using portable::MakeLParam;
 using portable::TheDesktop;
 using portable::Window;
 
@@ -42,11 +43,6 @@ void Remove(HWND handle) {
   desktop.queue.Forget(handle);
   desktop.windows.Remove(handle);
   if (WindowsNamed(className.c_str()) == 0) Display().ReleaseClass(portable::ClassKey(className));
-}
-
-LPARAM MakeLParam(LONG low, LONG high) {
-  return static_cast<LPARAM>((static_cast<DWORD>(high & 0xFFFF) << 16) |
-                             static_cast<DWORD>(low & 0xFFFF));
 }
 
 // Removes a window whose creation failed, after telling its procedure as Windows does.
@@ -138,7 +134,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     DestroyWindow(handle);
     return nullptr;
   }
-  window.Send(WM_SIZE, 0, MakeLParam(client.right - client.left, client.bottom - client.top));
+  window.Send(WM_SIZE, SIZE_RESTORED, MakeLParam(client.right - client.left, client.bottom - client.top));
   if (!gone()) window.Send(WM_MOVE, 0, MakeLParam(client.left, client.top));
   if (gone()) return nullptr;
   if ((style & WS_VISIBLE) != 0) ShowWindow(handle, SW_SHOW);

@@ -1,0 +1,168 @@
+#include "platform/portable/display/sdl_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/portable/display/integer_scaling.h"
+
+namespace portable {
+
+namespace {
+
+constexpr std::uint32_t BLACK = 0;
+
+PixelRows RowsOf(SDL_Surface* surface) {
+  return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+          surface->pitch / static_cast<int>(sizeof(std::uint32_t))};
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(SDL_Window* shown, int windowScale, WindowEvents& windowEvents,
+                     WindowsById& byId)
+    : window(shown),
+      id(SDL_GetWindowID(shown)),
+      scale(windowScale),
+      events(windowEvents),
+      registry(byId) {
+  int screenWidth = 0;
+  int screenHeight = 0;
+  SDL_GetWindowSize(window, &screenWidth, &screenHeight);
+  width = PictureSpan(screenWidth, scale);
+  height = PictureSpan(screenHeight, scale);
+  picture.resize(static_cast<std::size_t>(width) * height);
+  registry[id] = this;
+}
+
+SdlWindow::~SdlWindow() {
+  registry.erase(id);
+  SDL_DestroyWindow(window);
+}
+
+std::uint32_t* SdlWindow::Pixels() {
+  if (SDL_Surface* direct = DirectSurface()) {
+    pictureIsLatest = false;
+    return static_cast<std::uint32_t*>(direct->pixels);
+  }
+  pictureIsLatest = true;
+  return picture.data();
+}
+
+void SdlWindow::SetVisible(bool visible) {
+  shown = visible;
+  if (visible) {
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);  // shown windows are active, as on Windows
+    Present();
+  } else {
+    SDL_HideWindow(window);
+  }
+}
+
+// The picture keeps its size in full screen: the program does not notice.
+void SdlWindow::ToggleFullscreen() {
+  if (SDL_Surface* direct = DirectSurface(); direct != nullptr && !pictureIsLatest) {
+    std::memcpy(picture.data(), direct->pixels, picture.size() * sizeof picture[0]);
+    pictureIsLatest = true;
+  }
+  fullscreen = !fullscreen;
+  SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Present();
+}
+
+void SdlWindow::Handle(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      events.OnCloseRequest();
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      shown = false;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      shown = false;
+      Report(WindowState::Minimized);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      shown = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+      Report(CurrentState());
+      Present();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Resized(event.data1, event.data2);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::Present() {
+  if (!shown) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  if (surface != DirectSurface() || pictureIsLatest) DrawPictureInto(surface);
+  pictureIsLatest = surface != DirectSurface();
+  SDL_UpdateWindowSurface(window);
+}
+
+SDL_Surface* SdlWindow::DirectSurface() {
+  if (scale != 1 || fullscreen) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || SDL_MUSTLOCK(surface) ||
+      surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width ||
+      surface->h != height || surface->pitch != width * 4) {
+    return nullptr;
+  }
+  return surface;
+}
+
+void SdlWindow::DrawPictureInto(SDL_Surface* surface) {
+  const PixelRows source{picture.data(), width, height, width};
+  const ScaledPlacement placement =
+      fullscreen ? FitCentred(width, height, surface->w, surface->h) : ScaledPlacement{scale, 0, 0};
+  if (!SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888) {
+    DrawScaled(source, placement, RowsOf(surface), BLACK);
+    return;
+  }
+  staging.resize(static_cast<std::size_t>(surface->w) * surface->h);
+  DrawScaled(source, placement, {staging.data(), surface->w, surface->h, surface->w}, BLACK);
+  if (SDL_LockSurface(surface) != 0) return;
+  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging.data(), surface->w * 4,
+                    surface->format->format, surface->pixels, surface->pitch);
+  SDL_UnlockSurface(surface);
+}
+
+// In a window the client area follows the window's size, a partly shown block included; in
+// full screen only where the picture goes changes.
+void SdlWindow::Resized(int screenWidth, int screenHeight) {
+  if (!fullscreen) {
+    const int newWidth = PictureSpan(screenWidth, scale);
+    const int newHeight = PictureSpan(screenHeight, scale);
+    if (newWidth != width || newHeight != height) {
+      width = newWidth;
+      height = newHeight;
+      picture.assign(static_cast<std::size_t>(width) * height, BLACK);
+      pictureIsLatest = true;
+      reported = CurrentState();
+      events.OnStateChanged(reported, width, height);
+    }
+  }
+  Present();
+}
+
+WindowState SdlWindow::CurrentState() const {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  if ((flags & SDL_WINDOW_MINIMIZED) != 0) return WindowState::Minimized;
+  if ((flags & SDL_WINDOW_MAXIMIZED) != 0) return WindowState::Maximized;
+  return WindowState::Restored;
+}
+
+void SdlWindow::Report(WindowState state) {
+  if (state == reported) return;
+  reported = state;
+  events.OnStateChanged(state, width, height);
+}
+
+}  // namespace portable

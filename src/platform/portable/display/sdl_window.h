@@ -1,0 +1,66 @@
+// A window of the SDL display. Included by sdl_display.cpp only.
+//
+// Its client area is a picture of the window's logical size, the size the program sees; it is
+// shown with every pixel as a scale x scale block, or, in full screen, at the largest whole scale
+// that fits the screen, centred on black. At scale 1 in a window the program draws straight into
+// the window's framebuffer where its layout is ours, which saves copying every picture once more.
+// Nothing is shown while the window is minimized or hidden.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/portable/display/display_backend.h"
+
+namespace portable {
+
+class SdlWindow;
+using WindowsById = std::map<Uint32, SdlWindow*>;
+
+class SdlWindow final : public NativeWindow {
+ public:
+  SdlWindow(SDL_Window* window, int scale, WindowEvents& events, WindowsById& registry);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  std::uint32_t* Pixels() override;
+  void Changed() override { Present(); }
+  void SetVisible(bool visible) override;
+
+  void ToggleFullscreen();
+  // Size, state and exposure, as SDL reports them.
+  void Handle(const SDL_WindowEvent& event);
+  WindowEvents& Events() { return events; }
+
+ private:
+  void Present();
+  // The framebuffer, if the program may draw straight into it: scale 1 in a window, and pixels
+  // laid out as a Surface's (0x00RRGGBB rows of exactly the client width), writable unlocked.
+  SDL_Surface* DirectSurface();
+  void DrawPictureInto(SDL_Surface* surface);
+  void Resized(int screenWidth, int screenHeight);
+  WindowState CurrentState() const;
+  void Report(WindowState state);
+
+  SDL_Window* window;
+  Uint32 id;
+  int scale;
+  WindowEvents& events;
+  WindowsById& registry;
+  int width = 0;  // the client area the program sees
+  int height = 0;
+  std::vector<std::uint32_t> picture;  // the client area, where it is not the framebuffer
+  bool pictureIsLatest = true;         // the last drawing went into `picture`
+  std::vector<std::uint32_t> staging;  // the screen's pixels for a framebuffer of another layout
+  bool fullscreen = false;
+  bool shown = false;
+  WindowState reported = WindowState::Restored;
+};
+
+}  // namespace portable
