@@ -19,6 +19,7 @@ const char* const RENDER_USAGE =
     "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
     "viewer's)\n"
     "  --help        show this text\n"
+    "  --version     show the version of tintflux\n"
     "\n"
     "Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be\n"
     "created or written, 1 for any other failure.\n";
@@ -81,6 +82,8 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
       ParseSize(value, options);
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
       throw ArgumentError(EscapedArgument(argument) + ": unknown option (see --help)");
     } else if (argument.empty()) {
@@ -92,6 +95,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
       haveDirectory = true;
     }
   }
-  if (!options.help && !haveDirectory) throw ArgumentError("OUTDIR: missing (see --help)");
+  if (!options.help && !options.version && !haveDirectory)
+    throw ArgumentError("OUTDIR: missing (see --help)");
   return options;
 }

@@ -146,6 +146,12 @@ class RenderTest(unittest.TestCase):
         self.assertIn("Usage: tintflux-render [--presses N] [--size WxH] OUTDIR", result.stdout)
         self.assertEqual(os.listdir(self.work), [])
 
+    def test_version(self):
+        result = self.render("--version")
+        self.assertEqual(result.stdout, f"tintflux {os.environ['TINTFLUX_VERSION']}\n")
+        self.assertEqual(result.stderr, "")
+        self.assertEqual(os.listdir(self.work), [])
+
     def assert_refused(self, args, named, created=None, **kwargs):
         result = run(*args, **kwargs)
         self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
