@@ -82,14 +82,14 @@ TEST(IntegerScaling, FitCentredTakesTheLargestWholeScale) {
 
 TEST(IntegerScaling, ScaledWindowsStayOnTheScreen) {
   using portable::ScaledWindowOrigin;
-  // The viewer's first window, 67 left of the centre of a 1024-pixel screen.
-  EXPECT_EQ(ScaledWindowOrigin(445, 319, 0, 1024, 1), 445);
-  EXPECT_EQ(ScaledWindowOrigin(445, 319, 0, 1024, 2), 512 - 67 * 2);
-  EXPECT_EQ(ScaledWindowOrigin(445, 319, 0, 1024, 3), 1024 - 957);  // would reach past the edge
-  EXPECT_EQ(ScaledWindowOrigin(600, 319, 0, 1024, 3), 1024 - 957);
-  EXPECT_EQ(ScaledWindowOrigin(100, 319, 0, 1024, 3), 0);
-  EXPECT_EQ(ScaledWindowOrigin(445, 319, 0, 1024, 4), 0);  // wider than the screen
-  EXPECT_EQ(ScaledWindowOrigin(2800, 319, 1920, 1920, 2), 1920 + 960 - 80 * 2);
+  // The viewer's first window (its frame 327 wide at scale 1, 8 more than the client area),
+  // 71 left of the centre of a 1024-pixel screen.
+  EXPECT_EQ(ScaledWindowOrigin(441, 327, 0, 1024, 1), 441);
+  EXPECT_EQ(ScaledWindowOrigin(441, 646, 0, 1024, 2), 512 - 71 * 2);
+  EXPECT_EQ(ScaledWindowOrigin(441, 965, 0, 1024, 3), 1024 - 965);  // would reach past the edge
+  EXPECT_EQ(ScaledWindowOrigin(100, 965, 0, 1024, 3), 0);
+  EXPECT_EQ(ScaledWindowOrigin(441, 1284, 0, 1024, 4), 0);  // wider than the screen
+  EXPECT_EQ(ScaledWindowOrigin(2800, 646, 1920, 1920, 2), 1920 + 960 - 80 * 2);  // a second one
 }
 
 TEST(IntegerScaling, PictureSpanCountsPartlyShownPixels) {

@@ -77,10 +77,10 @@ ScaledPlacement FitCentred(int pictureWidth, int pictureHeight, int areaWidth, i
   return {scale, (areaWidth - pictureWidth * scale) / 2, (areaHeight - pictureHeight * scale) / 2};
 }
 
-int ScaledWindowOrigin(int origin, int size, int areaStart, int areaSize, int scale) {
+int ScaledWindowOrigin(int origin, int scaledSize, int areaStart, int areaSize, int scale) {
   const int centre = areaStart + areaSize / 2;
   const int scaled = centre - (centre - origin) * scale;
-  const int last = areaStart + areaSize - size * scale;
+  const int last = areaStart + areaSize - scaledSize;
   return last < areaStart ? areaStart : std::clamp(scaled, areaStart, last);
 }
 

@@ -27,10 +27,11 @@ struct ScaledPlacement {
 // The largest whole scale at which the picture fits into the area (at least 1), centred in it.
 ScaledPlacement FitCentred(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
 
-// Where a window of `size` pixels placed at `origin` goes along one axis of the area
-// [areaStart, areaStart + areaSize) when it is shown `scale` times as big: as far from the
-// area's centre, scaled, but inside the area if it fits.
-int ScaledWindowOrigin(int origin, int size, int areaStart, int areaSize, int scale);
+// Where a window placed at `origin` goes along one axis of the area [areaStart, areaStart +
+// areaSize) when its client area is shown `scale` times as big and the window, frame included,
+// becomes `scaledSize` long: `scale` times as far from the area's centre, but inside the area
+// where it fits.
+int ScaledWindowOrigin(int origin, int scaledSize, int areaStart, int areaSize, int scale);
 
 // How many picture pixels it takes to cover `screenPixels` at `scale`: a partly shown block counts.
 int PictureSpan(int screenPixels, int scale);

@@ -118,14 +118,7 @@ class SdlDisplay final : public DisplayBackend {
       x11 = info.info.x11.display;
     }
     const int windowScale = Scale();
-    if (windowScale != 1) {
-      SDL_Rect area{};
-      SDL_GetDisplayUsableBounds(0, &area);
-      SDL_SetWindowSize(window, width * windowScale, height * windowScale);
-      SDL_SetWindowPosition(window,
-                            ScaledWindowOrigin(client.left, width, area.x, area.w, windowScale),
-                            ScaledWindowOrigin(client.top, height, area.y, area.h, windowScale));
-    }
+    if (windowScale != 1) PlaceScaled(window, placement, windowScale);
     auto shown = std::make_unique<SdlWindow>(window, windowScale, events, windows);
     if (options.fullscreen) shown->ToggleFullscreen();
     return shown;
@@ -166,6 +159,24 @@ class SdlDisplay final : public DisplayBackend {
  private:
   std::string LockPath(const std::string& className) const {
     return InstanceLock::PathFor(className, scope);
+  }
+
+  // The window `scale` times as big, as far from the screen's centre, scaled, but on the screen
+  // where it fits. A window manager puts the frame where the client area was asked for, so the
+  // frame is kept below and right of that point.
+  static void PlaceScaled(SDL_Window* window, const WindowPlacement& placement, int scale) {
+    const RECT& outer = placement.outer;
+    const RECT& client = placement.client;
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    const int frameWidth = (outer.right - outer.left) - width;
+    const int frameHeight = (outer.bottom - outer.top) - height;
+    SDL_Rect area{};
+    SDL_GetDisplayUsableBounds(0, &area);
+    SDL_SetWindowSize(window, width * scale, height * scale);
+    SDL_SetWindowPosition(
+        window, ScaledWindowOrigin(client.left, width * scale + frameWidth, area.x, area.w, scale),
+        ScaledWindowOrigin(client.top, height * scale + frameHeight, area.y, area.h, scale));
   }
 
   // The scale windows are shown at, found once.
