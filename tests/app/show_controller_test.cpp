@@ -212,6 +212,49 @@ TEST_F(ShowTest, EveryTickPaintsTheBackImageThroughItsTable) {
   EXPECT_EQ(CurrentPattern, 1);
 }
 
+// As a Windows window does: the class's white brush fills the grown client area and each tick
+// draws the picture at the top-left; minimized, the show goes on unseen.
+TEST_F(ShowTest, GrownWindowShowsThePictureAtTheTopLeftOnWhite) {
+  struct Step {
+    portable::WindowState state;
+    int width;
+    int height;
+  };
+  const std::vector<Step> steps{{portable::WindowState::Maximized, 1024, 749},
+                                {portable::WindowState::Restored, 500, 400},
+                                {portable::WindowState::Minimized, 500, 400},
+                                {portable::WindowState::Restored, 500, 400}};
+  std::size_t next = 0;
+  int waits = 0;
+  int checked = 0;
+  RunShow([&](HWND window) -> bool {
+    portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(window);
+    if (++waits % 5 != 0) return true;  // a few ticks between the user's steps
+    if (next > 0 && steps[next - 1].state != portable::WindowState::Minimized) {
+      RGBQUAD table[256]{};
+      GetDIBColorTable(TheImage.GetMemoryDC(), 0, 256, table);
+      const portable::Bitmap& back = BackImage();
+      int differing = 0;
+      for (int y = 0; y < shown.Height(); ++y) {
+        for (int x = 0; x < shown.Width(); ++x) {
+          const std::uint32_t expected =
+              x < 319 && y < 239 ? portable::ToPixel(table[back.Row(y)[x]]) : 0xFFFFFF;
+          differing += shown.PixelAt(x, y) != expected;
+        }
+      }
+      EXPECT_EQ(differing, 0) << "after step " << next;
+      EXPECT_EQ(shown.Width(), steps[next - 1].width);
+      ++checked;
+    }
+    if (next == steps.size()) return false;
+    const Step& step = steps[next++];
+    shown.ChangeState(step.state, step.width, step.height);
+    return true;
+  });
+  EXPECT_EQ(checked, 3);
+  EXPECT_EQ(CurrentPattern, 0);
+}
+
 TEST_F(ShowTest, EveryKeySavesTheNextPatternAsTheRendererDoes) {
   int presses = 0;
   bool sawLastCaption = false;

@@ -15,10 +15,11 @@ std::string TestClassName() {
 
 }  // namespace
 
-RecordingWindows::RecordingWindows()
-    : display(portable::UseHeadlessDisplay()), className(TestClassName()) {
+RecordingWindows::RecordingWindows(UINT classStyle, const std::string& variant)
+    : display(portable::UseHeadlessDisplay()), className(TestClassName() + variant) {
   current = this;
   WNDCLASSA windowClass{};
+  windowClass.style = classStyle;
   windowClass.lpfnWndProc = Procedure;
   windowClass.cbWndExtra = sizeof(void*);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));

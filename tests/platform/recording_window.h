@@ -19,8 +19,9 @@ struct ReceivedMessage {
 
 class RecordingWindows {
  public:
-  // Installs a fresh headless display and registers the class.
-  RecordingWindows();
+  // Installs a fresh headless display and registers the class, of the given class style; a test
+  // that makes several names each with a `variant` of its own.
+  explicit RecordingWindows(UINT classStyle = 0, const std::string& variant = "");
   ~RecordingWindows();
   RecordingWindows(const RecordingWindows&) = delete;
   RecordingWindows& operator=(const RecordingWindows&) = delete;

@@ -2,6 +2,7 @@
 // frame, destruction, default message handling, extra bytes and lookup by class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -151,6 +152,70 @@ TEST_F(UserWindowsTest, ShownWindowIsPaintedOnceWithTheClassBackground) {
   ASSERT_EQ(GetMessageA(&msg, window, 0, 0), TRUE);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
   EXPECT_EQ(windows.Count(WM_PAINT), 1);
+}
+
+// The user resizing, maximizing, minimizing and restoring a shown window of 319 x 239.
+struct StateChange {
+  UINT classStyle;
+  portable::WindowState state;
+  int width;
+  int height;
+  WPARAM sizeKind;    // WM_SIZE's wParam
+  LPARAM sizeLParam;  // and its lParam
+  bool repainted;     // the class brush fills the whole client area again
+};
+
+TEST(WindowStateTest, WmSizeAndARepaintWhereWindowsRepaints) {
+  constexpr UINT REDRAW = CS_HREDRAW | CS_VREDRAW;
+  using portable::WindowState;
+  const std::vector<StateChange> cases{
+      {REDRAW, WindowState::Maximized, 1024, 749, SIZE_MAXIMIZED, (749 << 16) | 1024, true},
+      {REDRAW, WindowState::Restored, 200, 239, SIZE_RESTORED, (239 << 16) | 200, true},
+      {0, WindowState::Restored, 200, 100, SIZE_RESTORED, (100 << 16) | 200, false},
+      {0, WindowState::Restored, 320, 239, SIZE_RESTORED, (239 << 16) | 320, true},
+      {CS_VREDRAW, WindowState::Restored, 200, 239, SIZE_RESTORED, (239 << 16) | 200, false},
+      {CS_VREDRAW, WindowState::Restored, 319, 200, SIZE_RESTORED, (200 << 16) | 319, true},
+      {REDRAW, WindowState::Minimized, 319, 239, SIZE_MINIMIZED, 0, false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const StateChange& c = cases[i];
+    RecordingWindows windows(c.classStyle, "." + std::to_string(i));
+    HWND window = windows.Create();
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(window);
+    std::fill_n(shown.Pixels(), shown.Width() * shown.Height(), 0x123456);  // the program's
+    windows.received.clear();
+
+    shown.ChangeState(c.state, c.width, c.height);
+    UpdateWindow(window);
+    ASSERT_GE(windows.received.size(), 1u);
+    const ReceivedMessage& size = windows.received[0];
+    EXPECT_EQ(size.message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(size.wparam, c.sizeKind) << c.width << " x " << c.height;
+    EXPECT_EQ(size.lparam, c.sizeLParam) << c.width << " x " << c.height;
+    EXPECT_EQ(windows.Count(WM_ERASEBKGND), c.repainted ? 1 : 0) << c.width << " x " << c.height;
+    if (c.repainted) {
+      EXPECT_EQ(shown.Width(), c.width);
+      EXPECT_EQ(shown.PixelAt(0, 0), 0xFFFFFFu);
+      EXPECT_EQ(shown.PixelAt(c.width - 1, c.height - 1), 0xFFFFFFu);
+    }
+  }
+}
+
+TEST(WindowStateTest, RestoredFromMinimizedItIsRepainted) {
+  RecordingWindows windows(CS_HREDRAW | CS_VREDRAW);
+  HWND window = windows.Create();
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(window);
+  shown.ChangeState(portable::WindowState::Minimized, 319, 239);
+  UpdateWindow(window);
+  EXPECT_EQ(windows.Count(WM_ERASEBKGND), 1) << "only when it was first shown";
+  shown.ChangeState(portable::WindowState::Restored, 319, 239);
+  UpdateWindow(window);
+  EXPECT_EQ(windows.Count(WM_ERASEBKGND), 2);
+  EXPECT_EQ(windows.received[windows.received.size() - 3].wparam, SIZE_RESTORED);
 }
 
 TEST_F(UserWindowsTest, ExtraBytesHoldAPointerAndStartAtZero) {
