@@ -227,10 +227,20 @@ TEST_F(ShowTest, GrownWindowShowsThePictureAtTheTopLeftOnWhite) {
   std::size_t next = 0;
   int waits = 0;
   int checked = 0;
+  int changesWhenMinimized = 0;
+  Palette paletteWhenMinimized(256);
   RunShow([&](HWND window) -> bool {
     portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(window);
     if (++waits % 5 != 0) return true;  // a few ticks between the user's steps
-    if (next > 0 && steps[next - 1].state != portable::WindowState::Minimized) {
+    if (shown.Minimized()) {
+      EXPECT_EQ(shown.Changes(), changesWhenMinimized) << "nothing is drawn while minimized";
+      Palette now(256);
+      TheImage.GetPalette(now);
+      int moved = 0;
+      for (int i = 0; i < 256; ++i)
+        moved += Entry(now, i).rgbRed != Entry(paletteWhenMinimized, i).rgbRed;
+      EXPECT_GT(moved, 0) << "the colours cycle on unseen";
+    } else if (next > 0) {
       RGBQUAD table[256]{};
       GetDIBColorTable(TheImage.GetMemoryDC(), 0, 256, table);
       const portable::Bitmap& back = BackImage();
@@ -249,6 +259,8 @@ TEST_F(ShowTest, GrownWindowShowsThePictureAtTheTopLeftOnWhite) {
     if (next == steps.size()) return false;
     const Step& step = steps[next++];
     shown.ChangeState(step.state, step.width, step.height);
+    changesWhenMinimized = shown.Changes();
+    TheImage.GetPalette(paletteWhenMinimized);
     return true;
   });
   EXPECT_EQ(checked, 3);

@@ -191,6 +191,30 @@ TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
   DeleteObject(bitmap);
 }
 
+TEST(BitBlt, DrawsNothingIntoAWindowThatCannotBeSeen) {
+  Info8 info = MakeInfo(2, 2, 8);
+  info.colors[0] = {0x33, 0x22, 0x11, 0};
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  HDC memory = CreateCompatibleDC(nullptr);
+  SelectObject(memory, bitmap);
+  TestSurface surface(2, 2);
+  surface.seen = false;  // minimized or hidden
+  HDC window = portable::CreateSurfaceDC(&surface);
+
+  EXPECT_TRUE(BitBlt(window, 0, 0, 2, 2, memory, 0, 0, SRCCOPY));
+  EXPECT_TRUE(TextOutA(window, 0, 0, "x", 1));
+  EXPECT_EQ(surface.At(0, 0), TestSurface::FILL);
+  EXPECT_EQ(surface.changes, 0);
+  surface.seen = true;
+  EXPECT_TRUE(BitBlt(window, 0, 0, 2, 2, memory, 0, 0, SRCCOPY));
+  EXPECT_EQ(surface.At(0, 0), 0x112233u);
+
+  portable::DeleteSurfaceDC(window);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+}
+
 TEST(GdiQuota, StopsMakingObjectsUntilSomeAreDeleted) {
   Info8 info = MakeInfo(1, 1, 8);
   std::vector<HBITMAP> held;

@@ -15,10 +15,12 @@ class TestSurface : public portable::Surface {
   int Height() const override { return height; }
   std::uint32_t* Pixels() override { return pixels.data(); }
   void Changed() override { ++changes; }
+  bool CanBeSeen() const override { return seen; }
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 
   static constexpr std::uint32_t FILL = 0x00ABCDEF;
   int changes = 0;
+  bool seen = true;
 
  private:
   int width;

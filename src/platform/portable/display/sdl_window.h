@@ -32,6 +32,7 @@ class SdlWindow final : public NativeWindow {
   std::uint32_t* Pixels() override;
   void Changed() override { Present(); }
   void SetVisible(bool visible) override;
+  bool CanBeSeen() const override { return shown; }
 
   void ToggleFullscreen();
   // Size, state and exposure, as SDL reports them.

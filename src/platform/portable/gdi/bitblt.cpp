@@ -46,8 +46,9 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
       origin->bitmap == nullptr || !origin->bitmap->IsDibSection()) {
     return FALSE;
   }
-  const Bitmap& bitmap = *origin->bitmap;
   portable::Surface& surface = *target->surface;
+  if (!surface.CanBeSeen()) return TRUE;
+  const Bitmap& bitmap = *origin->bitmap;
   const Span columns = Clip(x, sourceX, width, bitmap.width, surface.Width());
   const Span rows = Clip(y, sourceY, height, bitmap.height, surface.Height());
 

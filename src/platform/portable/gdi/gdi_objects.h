@@ -72,6 +72,9 @@ class Surface {
   virtual int Height() const = 0;
   virtual std::uint32_t* Pixels() = 0;  // Width() x Height() pixels 0x00RRGGBB, top row first
   virtual void Changed() = 0;
+  // False while the window is minimized or hidden: as on Windows, drawing into it then does
+  // nothing.
+  virtual bool CanBeSeen() const = 0;
 };
 
 struct DeviceContext : GdiObject {

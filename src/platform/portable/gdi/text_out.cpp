@@ -87,6 +87,7 @@ void DrawIntoRgbBitmap(Bitmap& bitmap, const DeviceContext& context, int x, int 
 
 void DrawIntoSurface(portable::Surface& surface, const DeviceContext& context, int x, int y,
                      std::string_view text) {
+  if (!surface.CanBeSeen()) return;
   const std::uint32_t ink = portable::ToPixel(dib::ToRgbQuad(context.textColor));
   const std::uint32_t paper = portable::ToPixel(dib::ToRgbQuad(context.backgroundColor));
   std::uint32_t* pixels = surface.Pixels();

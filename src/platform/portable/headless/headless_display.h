@@ -97,6 +97,7 @@ class HeadlessWindow final : public NativeWindow {
   std::uint32_t* Pixels() override { return pixels.data(); }
   void Changed() override { ++changes; }
   void SetVisible(bool shown) override { visible = shown; }
+  bool CanBeSeen() const override { return visible && !minimized; }
 
  private:
   std::string title;
