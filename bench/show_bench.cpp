@@ -40,6 +40,15 @@ void BM_TimerTick(benchmark::State& state) {
 }
 BENCHMARK(BM_TimerTick);
 
+// Minimized: the colours cycle on, nothing is drawn.
+void BM_TimerTickMinimized(benchmark::State& state) {
+  Show show;
+  portable::HeadlessWindow::Of(show.engine.GetHwnd())
+      ->ChangeState(portable::WindowState::Minimized, 319, 239);
+  for (auto _ : state) OnTimer(show.engine.GetHwnd(), WM_TIMER, 0, 0);
+}
+BENCHMARK(BM_TimerTickMinimized);
+
 void BM_KeyPress(benchmark::State& state) {
   Show show;
   for (auto _ : state) OnChar(show.engine.GetHwnd(), WM_CHAR, 'a', 0);
