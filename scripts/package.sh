@@ -26,7 +26,8 @@ pack() {
   (cd "$dir" && cpack -G "$generator")
   local made=("$dir"/$pattern)
   [ ${#made[@]} -eq 1 ] && [ -f "${made[0]}" ] || { echo "package.sh: no $pattern in $dir" >&2; exit 1; }
-  mv -f "${made[0]}" out/
+  rm -f out/$pattern
+  mv "${made[0]}" out/
   echo "package.sh: out/$(basename "${made[0]}")"
 }
 
