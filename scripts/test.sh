@@ -23,4 +23,5 @@ run_suite build/test -DTINTFLUX_WINDOWS_TESTS=ON
 run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OFF
 
 scripts/package.sh deb
-python3 tests/e2e/installed_test.py build/package out/tintflux_*_amd64.deb
+python3 tests/e2e/installed_test.py build/package build/test/src/render/tintflux-render \
+  out/tintflux_*_amd64.deb

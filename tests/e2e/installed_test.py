@@ -4,9 +4,10 @@ fresh prefix, and, as root, the Debian package through apt. Each installation is
 the system looks for it (PATH, man, the desktop's data folders), its programs are run, and its
 removal must leave nothing behind.
 
-usage: installed_test.py BUILD_DIR [DEB]
+usage: installed_test.py BUILD_DIR RENDER [DEB]
   BUILD_DIR  the release build the packages come from (scripts/package.sh: build/package)
-  DEB        its Debian package; the apt tests run only as root, on a system without tintflux"""
+  RENDER     a tintflux-render of another build, whose pictures the installed one must write
+  DEB        the Debian package; its tests run only as root, on a system without tintflux"""
 
 import gzip
 import os
@@ -23,7 +24,8 @@ from viewer_e2e import wait_for_file  # noqa: E402
 import xsession  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
-DEB = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+RENDER = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+DEB = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PICTURE = "/tmp/tintflux.bmp"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
@@ -115,11 +117,10 @@ class InstalledChecks:
     def path(self, relative):
         return os.path.join(self.prefix, relative)
 
-    def test_renderer_writes_the_build_trees_pictures(self):
+    def test_renderer_writes_the_pictures_of_the_build_tree(self):
         with tempfile.TemporaryDirectory() as work:
             installed = render(self.path("bin/tintflux-render"), os.path.join(work, "a"), self.env)
-            built = render(os.path.join(BUILD, "src/render/tintflux-render"),
-                           os.path.join(work, "b"))
+            built = render(RENDER, os.path.join(work, "b"))
         self.assertEqual(installed, built)
         result = run("tintflux-render", "--version", env=self.env)
         self.assertEqual((result.returncode, result.stdout), (0, f"tintflux {project_version()}\n"))
@@ -195,7 +196,7 @@ class InstalledChecks:
                 self.assertFalse([p for p in baked if p in content])
 
 
-@unittest.skipIf(BUILD is None, "needs the build folder")
+@unittest.skipIf(RENDER is None, "needs the build folder and a renderer")
 class CmakeInstall(InstalledChecks, unittest.TestCase):
     expected = INSTALLED_BY_CMAKE
 
@@ -215,7 +216,7 @@ class CmakeInstall(InstalledChecks, unittest.TestCase):
         self.assertEqual(files_under(self.prefix), self.expected)
 
 
-@unittest.skipIf(BUILD is None, "needs the build folder")
+@unittest.skipIf(RENDER is None, "needs the build folder and a renderer")
 class CmakeInstallRemoved(unittest.TestCase):
     def test_the_manifest_lists_every_file_it_installed(self):
         with tempfile.TemporaryDirectory() as prefix:
