@@ -122,14 +122,20 @@ class InstalledChecks:
             installed = render(self.path("bin/tintflux-render"), os.path.join(work, "a"), self.env)
             built = render(RENDER, os.path.join(work, "b"))
         self.assertEqual(installed, built)
-        result = run("tintflux-render", "--version", env=self.env)
-        self.assertEqual((result.returncode, result.stdout), (0, f"tintflux {project_version()}\n"))
+
+    def test_programs_found_on_the_path_tell_their_version(self):
+        for program in ("tintflux", "tintflux-render"):
+            with self.subTest(program=program):
+                self.assertEqual(shutil.which(program, path=self.env["PATH"]),
+                                 self.path(f"bin/{program}"))
+                result = run(program, "--version", env=self.env)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, f"tintflux {project_version()}\n", ""))
 
     @unittest.skipIf(xsession.missing_tools(), "needs Xvfb, xdotool, xwininfo, import")
     def test_viewer_saves_a_picture_and_closes(self):
         with tempfile.TemporaryDirectory() as work:
             expected = render(self.path("bin/tintflux-render"), work, self.env)
-        self.assertEqual(shutil.which("tintflux", path=self.env["PATH"]), self.path("bin/tintflux"))
         if os.path.exists(PICTURE):
             os.remove(PICTURE)
         with xsession.Xvfb() as x:
