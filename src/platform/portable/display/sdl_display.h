@@ -1,4 +1,4 @@
-// The display of real windows, through SDL2. Only sdl_display.cpp includes SDL.
+// The display of real windows, through SDL2. Only sdl_display.cpp and sdl_window.cpp include SDL.
 #pragma once
 
 #include <memory>
