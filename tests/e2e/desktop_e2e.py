@@ -16,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
+import programs  # noqa: E402
 import shots  # noqa: E402
 from viewer_e2e import (CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, rotated,  # noqa: E402
                         wait_for_file)
@@ -68,8 +69,7 @@ class ViewerUnderOpenbox(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        cls.renders = os.path.join(cls.tmp.name, "renders")
-        subprocess.run([RENDER, "--presses", "44", cls.renders], check=True, capture_output=True)
+        cls.renders = programs.Renders(RENDER, 44)
         cls.start_picture = Bmp(cls.render(44))  # pattern 0 with its fresh palette
         cls.prefix = os.path.join(cls.tmp.name, "prefix")
         if VIEWER_EXE:
@@ -81,12 +81,12 @@ class ViewerUnderOpenbox(unittest.TestCase):
         if VIEWER_EXE:
             subprocess.run(["wineserver", "-k"], env=wine_env(cls.prefix, None), check=False,
                            timeout=60)
+        cls.renders.cleanup()
         cls.tmp.cleanup()
 
     @classmethod
     def render(cls, press):
-        with open(os.path.join(cls.renders, f"press-{press:03d}.bmp"), "rb") as f:
-            return f.read()
+        return cls.renders.press(press)
 
     def setUp(self):
         if os.path.exists(PICTURE):
@@ -98,19 +98,11 @@ class ViewerUnderOpenbox(unittest.TestCase):
         viewer = subprocess.Popen(command or [VIEWER, *args], env=env or self.x.env(),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE)
-        self.addCleanup(self.stop, viewer)
+        self.addCleanup(programs.stop, viewer)
         window = self.x.find_window("WindowEngine", timeout=timeout)
         self.assertIsNotNone(window, "the window never appeared")
         self.x.activate(window)
         return viewer, window
-
-    @staticmethod
-    def stop(viewer):
-        if viewer.poll() is None:
-            viewer.kill()
-        viewer.wait(timeout=30)
-        viewer.stdout.close()
-        viewer.stderr.close()
 
     def close_and_expect_clean_exit(self, viewer, window):
         self.x.close_through_manager(window)

@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
+import programs  # noqa: E402
 import xsession  # noqa: E402
 
 VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
@@ -64,17 +65,14 @@ class ViewerSession(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.renders = tempfile.TemporaryDirectory()
-        subprocess.run([RENDER, "--presses", "200", cls.renders.name], check=True,
-                       capture_output=True)
+        cls.renders = programs.Renders(RENDER, 200)
 
     @classmethod
     def tearDownClass(cls):
         cls.renders.cleanup()
 
     def render(self, press):
-        with open(os.path.join(self.renders.name, f"press-{press:03d}.bmp"), "rb") as f:
-            return f.read()
+        return self.renders.press(press)
 
     arguments = []
 

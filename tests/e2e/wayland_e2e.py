@@ -9,12 +9,12 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
+import programs  # noqa: E402
 import shots  # noqa: E402
 from viewer_e2e import matching_rotation, wait_for_file  # noqa: E402
 import weston_session  # noqa: E402
@@ -30,17 +30,14 @@ PICTURE = "/tmp/tintflux.bmp"
 class ViewerOnWeston(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.renders = tempfile.TemporaryDirectory()
-        subprocess.run([RENDER, "--presses", "44", cls.renders.name], check=True,
-                       capture_output=True)
+        cls.renders = programs.Renders(RENDER, 44)
 
     @classmethod
     def tearDownClass(cls):
         cls.renders.cleanup()
 
     def render(self, press):
-        with open(os.path.join(self.renders.name, f"press-{press:03d}.bmp"), "rb") as f:
-            return f.read()
+        return self.renders.press(press)
 
     def setUp(self):
         if os.path.exists(PICTURE):
@@ -49,16 +46,9 @@ class ViewerOnWeston(unittest.TestCase):
         self.addCleanup(self.weston.__exit__, None, None, None)
         self.viewer = subprocess.Popen([VIEWER], env=self.weston.env(), stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.addCleanup(self.stop_viewer)
+        self.addCleanup(programs.stop, self.viewer)
         self.window = self.weston.wait_for_window("WindowEngine")
         self.assertIsNotNone(self.window, "the window never appeared")
-
-    def stop_viewer(self):
-        if self.viewer.poll() is None:
-            self.viewer.kill()
-        self.viewer.wait(timeout=10)
-        self.viewer.stdout.close()
-        self.viewer.stderr.close()
 
     def wait_for_geometry(self, wanted, timeout=20.0):
         deadline = time.monotonic() + timeout

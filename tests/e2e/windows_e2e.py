@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
+import programs  # noqa: E402
 import shots  # noqa: E402
 from viewer_e2e import matching_rotation, rotated  # noqa: E402
 import xsession  # noqa: E402
@@ -103,19 +104,11 @@ class WindowsViewerUnderWine(unittest.TestCase):
     def start(self, x, command, env):
         viewer = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.addCleanup(self.stop, viewer)
+        self.addCleanup(programs.stop, viewer)
         # Wine starts slowly on a busy machine.
         window = x.find_window("WindowEngine", timeout=120)
         self.assertIsNotNone(window, f"the window of {command[-1]} never appeared")
         return viewer, window
-
-    @staticmethod
-    def stop(viewer):
-        if viewer.poll() is None:
-            viewer.kill()
-        viewer.wait(timeout=30)
-        viewer.stdout.close()
-        viewer.stderr.close()
 
     def close_and_expect_clean_exit(self, x, viewer, window):
         x.close_window(window)

@@ -1,0 +1,37 @@
+"""What the end-to-end tests do with the programs they run: the pictures tintflux-render says
+the viewer saves, and stopping a program that a test started."""
+
+import os
+import subprocess
+import tempfile
+
+
+class Renders:
+    """tintflux-render's pictures of presses 1 ... `presses`, in a folder of their own until
+    cleanup()."""
+
+    def __init__(self, render, presses):
+        self.folder = tempfile.TemporaryDirectory()
+        subprocess.run([render, "--presses", str(presses), self.folder.name], check=True,
+                       capture_output=True, timeout=300)
+
+    def path(self, press):
+        return os.path.join(self.folder.name, f"press-{press:03d}.bmp")
+
+    def press(self, press):
+        """The file the viewer saves after its `press`-th key press."""
+        with open(self.path(press), "rb") as f:
+            return f.read()
+
+    def cleanup(self):
+        self.folder.cleanup()
+
+
+def stop(process):
+    """Ends a started program if it still runs, and closes its pipes."""
+    if process.poll() is None:
+        process.kill()
+    process.wait(timeout=30)
+    for pipe in (process.stdout, process.stderr):
+        if pipe is not None:
+            pipe.close()
