@@ -178,6 +178,19 @@ class ViewerUnderOpenbox(unittest.TestCase):
         self.assertIsNone(top_left_on_white_mismatch(picture, self.start_picture))
         self.close_and_expect_clean_exit(viewer, window)
 
+    def test_auto_scale_follows_the_desktop(self):
+        for dpi, env, size in ((None, {"GDK_SCALE": "2"}, (638, 478)),
+                               (192, {}, (638, 478)),
+                               (191, {}, PICTURE_SIZE)):
+            with xsession.Xvfb(*SCREEN, dpi=dpi) as x:
+                viewer = subprocess.Popen([VIEWER], env=x.env(**env), stdin=subprocess.DEVNULL,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.addCleanup(programs.stop, viewer)
+                window = x.find_window("WindowEngine")
+                self.assertIsNotNone(window, "the window never appeared")
+                self.assertEqual(x.geometry(window)[2:], size, f"{dpi} dpi, {env}")
+                programs.stop(viewer)
+
     def test_full_screen_leaves_the_show_alone(self):
         viewer, window = self.start()
         before = self.x.geometry(window)

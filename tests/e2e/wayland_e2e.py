@@ -44,7 +44,10 @@ class ViewerOnWeston(unittest.TestCase):
             os.remove(PICTURE)
         self.weston = weston_session.WestonHeadless(SEAT_MODULE).__enter__()
         self.addCleanup(self.weston.__exit__, None, None, None)
-        self.viewer = subprocess.Popen([VIEWER], env=self.weston.env(), stdin=subprocess.DEVNULL,
+        # In a sanitized build: the Wayland stack's own libraries (libdecor's plugin, fontconfig,
+        # Mesa) leave allocations behind at exit that are none of ours; the X11 tests check ours.
+        env = self.weston.env(ASAN_OPTIONS="detect_leaks=0")
+        self.viewer = subprocess.Popen([VIEWER], env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(programs.stop, self.viewer)
         self.window = self.weston.wait_for_window("WindowEngine")
@@ -94,9 +97,9 @@ class ViewerOnWeston(unittest.TestCase):
         self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
 
         self.viewer.send_signal(signal.SIGTERM)
-        self.assertEqual(self.viewer.wait(timeout=10), 0)
+        code = self.viewer.wait(timeout=10)
         # Nothing on the error stream: in particular no word of a failed X11 connection.
-        self.assertEqual(self.viewer.stderr.read().decode(errors="replace"), "")
+        self.assertEqual((code, self.viewer.stderr.read().decode(errors="replace")), (0, ""))
 
 
 if __name__ == "__main__":

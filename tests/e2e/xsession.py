@@ -20,8 +20,9 @@ def missing_tools(*more):
 class Xvfb:
     """An X server on a free display number, stopped on exit."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, dpi=None):
         self.size = (width, height)
+        self.dpi = dpi
         self.process = None
         self.display = None
 
@@ -29,7 +30,8 @@ class Xvfb:
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp",
+             *(["-dpi", str(self.dpi)] if self.dpi else [])],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
