@@ -198,7 +198,7 @@ class SdlDisplay final : public DisplayBackend {
            static_cast<float>(millimetres);
   }
 
-  // F11, and Alt+Enter as in many Windows programs; held down, they toggle once.
+  // F11, and Alt+Enter as in many Windows programs.
   static bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     return sym == SDLK_F11 ||
@@ -216,7 +216,7 @@ class SdlDisplay final : public DisplayBackend {
 
   static void HandleKey(SdlWindow& window, const SDL_KeyboardEvent& key) {
     if (TogglesFullscreen(key)) {
-      if (key.repeat == 0) window.ToggleFullscreen();
+      if (key.repeat == 0) window.ToggleFullscreen();  // held down, it toggles once
     } else if (!AltHeld()) {
       if (const auto code = KeyCharacter(key.keysym)) window.Events().OnCharacter(*code);
     }
