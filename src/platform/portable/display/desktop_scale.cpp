@@ -1,11 +1,11 @@
-#include "desktop_scale.h"
+#include "platform/portable/display/desktop_scale.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "integer_scaling.h"
+#include "platform/portable/display/integer_scaling.h"
 
 namespace portable {
 

@@ -1,4 +1,4 @@
-#include "integer_scaling.h"
+#include "platform/portable/display/integer_scaling.h"
 
 #include <algorithm>
 #include <cstring>
