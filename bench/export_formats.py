@@ -7,7 +7,7 @@
 - PNG against BMP: the same 44 presses written in each format.
 
 Our times are whole runs of tintflux-render, drawing the patterns included; ImageMagick's are its
-runs on the ready frames. ImageMagick gets a private policy with room for 128 full-size frames
+runs on the ready frames, which Pillow (python3-pil) makes. ImageMagick gets a private policy with room for 128 full-size frames
 (Debian's default policy stops it at 1920x1080).
 
 usage: bench/export_formats.py PATH/TO/tintflux-render [--runs N] [--convert PATH] [--every-press]
@@ -17,11 +17,11 @@ import argparse
 import os
 import shutil
 import statistics
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
+
+from PIL import Image
 
 LOOP_FRAMES = 128
 TICKS_PER_FRAME = 2
@@ -40,38 +40,20 @@ def timed(command, **kwargs):
     return time.perf_counter() - start
 
 
-def png_chunks(data):
-    chunks, at = [], 8
-    while at < len(data):
-        length, kind = struct.unpack_from(">I4s", data, at)
-        chunks.append((kind, data[at + 8:at + 8 + length]))
-        at += 12 + length
-    return chunks
-
-
 def write_loop_frames(png_path, folder):
     """One PNG per frame of the loop: the picture's pixels with frame f's palette, red taken from
     entry (i + 2f) mod 256 and green from entry (i - 2f) mod 256."""
-    with open(png_path, "rb") as f:
-        data = f.read()
-    chunks = png_chunks(data)
-    palette = dict(chunks)[b"PLTE"]
-    entries = [palette[3 * i:3 * i + 3] for i in range(len(palette) // 3)]
-    count = len(entries)
     os.makedirs(folder)
     paths = []
-    for frame in range(LOOP_FRAMES):
-        ticks = TICKS_PER_FRAME * frame
-        rotated = b"".join(bytes((entries[(i + ticks) % count][0], entries[(i - ticks) % count][1],
-                                  entries[i][2])) for i in range(count))
-        out = bytearray(data[:8])
-        for kind, body in chunks:
-            body = rotated if kind == b"PLTE" else body
-            out += struct.pack(">I", len(body)) + kind + body + struct.pack(">I",
-                                                                            zlib.crc32(kind + body))
-        paths.append(os.path.join(folder, f"frame-{frame:03d}.png"))
-        with open(paths[-1], "wb") as f:
-            f.write(out)
+    with Image.open(png_path) as picture:
+        entries = [tuple(picture.getpalette()[3 * i:3 * i + 3]) for i in range(256)]
+        for frame in range(LOOP_FRAMES):
+            ticks = TICKS_PER_FRAME * frame
+            frame_picture = picture.copy()
+            frame_picture.putpalette([channel for i in range(256) for channel in (
+                entries[(i + ticks) % 256][0], entries[(i - ticks) % 256][1], entries[i][2])])
+            paths.append(os.path.join(folder, f"frame-{frame:03d}.png"))
+            frame_picture.save(paths[-1])
     return paths
 
 
