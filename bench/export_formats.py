@@ -7,8 +7,8 @@
 - PNG against BMP: the same 44 presses written in each format.
 
 Our times are whole runs of tintflux-render, drawing the patterns included; ImageMagick's are its
-runs on the ready frames, which Pillow (python3-pil) makes. ImageMagick gets a private policy with room for 128 full-size frames
-(Debian's default policy stops it at 1920x1080).
+runs on the ready frames, which Pillow (python3-pil) makes. ImageMagick gets a private policy with
+room for 128 full-size frames (Debian's default policy stops it at 1920x1080).
 
 usage: bench/export_formats.py PATH/TO/tintflux-render [--runs N] [--convert PATH] [--every-press]
   --every-press   also compare the GIF sizes of all 44 presses at 320x240
