@@ -129,19 +129,24 @@ class Bench:
         _, pngs = self.ours("png", size, 44)
         _, gifs = self.ours("gif", size, 44)
         ratios = []
+        totals = [0, 0]
         for press in range(1, 45):
             frames = write_loop_frames(os.path.join(pngs, f"press-{press:03d}.png"),
                                        self.fresh("frames"))
             _, gif = self.imagemagick(frames)
             ours = os.path.getsize(os.path.join(gifs, f"press-{press:03d}.gif"))
-            ratios.append((ours / os.path.getsize(gif), press))
+            theirs = os.path.getsize(gif)
+            ratios.append((ours / theirs, press))
+            totals[0] += ours
+            totals[1] += theirs
             os.remove(gif)
             shutil.rmtree(os.path.dirname(frames[0]))
         smaller = sum(1 for ratio, _ in ratios if ratio <= 1)
         print(f"\nGIF sizes of all 44 presses at {size}, ours / ImageMagick's: no larger for "
               f"{smaller} of 44; smallest {min(ratios)[0]:.4f} (press {min(ratios)[1]}), largest "
               f"{max(ratios)[0]:.4f} (press {max(ratios)[1]}), median "
-              f"{statistics.median(r for r, _ in ratios):.4f}")
+              f"{statistics.median(r for r, _ in ratios):.4f}; in all {totals[0]:,} bytes against "
+              f"{totals[1]:,}")
 
 
 def main():
