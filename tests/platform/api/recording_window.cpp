@@ -1,8 +1,10 @@
-#include "platform/recording_window.h"
+#include "platform/api/recording_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "platform/api/services_host.h"
 
 namespace {
 
@@ -15,8 +17,13 @@ std::string TestClassName() {
 
 }  // namespace
 
+#ifdef _WIN32
+RecordingWindows::RecordingWindows() : className(TestClassName()) {
+  host::UseFreshDisplay();
+#else
 RecordingWindows::RecordingWindows()
-    : display(portable::UseHeadlessDisplay()), className(TestClassName()) {
+    : display((host::UseFreshDisplay(), host::Headless())), className(TestClassName()) {
+#endif
   current = this;
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = Procedure;
