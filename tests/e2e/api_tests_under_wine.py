@@ -39,12 +39,14 @@ def main():
         subprocess.run(["wineboot", "-i"], env=wine_env(prefix), check=True,
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         subprocess.run(["wineserver", "-w"], env=wine_env(prefix), check=True, timeout=300)
-        try:
-            with xsession.Xvfb() as x:
+        with xsession.Xvfb() as x:
+            try:
                 run = subprocess.run(["wine", exe, *gtest_args], env=wine_env(prefix, x.display),
                                      stdin=subprocess.DEVNULL, timeout=500)
-        finally:
-            subprocess.run(["wineserver", "-k"], env=wine_env(prefix), check=False, timeout=60)
+            finally:
+                # Before the X server goes, so that Wine's processes leave quietly.
+                subprocess.run(["wineserver", "-k"], env=wine_env(prefix), check=False,
+                               timeout=60)
     return run.returncode
 
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/portable/headless/headless_display.h"
 #include "platform/api/recording_window.h"
+#include "platform/portable/headless/headless_display.h"
 #include "platform/win32.h"
 
 namespace {

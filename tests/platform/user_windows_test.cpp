@@ -3,8 +3,8 @@
 // every implementation of these services does is in api/window_api_test.cpp.
 #include <gtest/gtest.h>
 
-#include "platform/portable/headless/headless_display.h"
 #include "platform/api/recording_window.h"
+#include "platform/portable/headless/headless_display.h"
 #include "platform/win32.h"
 
 namespace {

@@ -32,17 +32,23 @@ inline constexpr Difference<bool> EIGHT_BIT_TABLES_ALWAYS_FULL{
     "Wine gives an 8-bit DIB section 256 entries whatever biClrUsed says, the uncounted ones "
     "black; ours holds the entries counted. The program always passes a full table."};
 
+inline constexpr Difference<int> LINE_WIDTH_OF_AG{
+    19, 16,
+    "The system font is each side's own: Wine's proportional System font, our fixed 8 x 16 "
+    "cells. Both draw 16 rows of ink and paper; the glyphs and their widths differ."};
+
 inline constexpr Difference<bool> OTHER_RASTER_OPERATIONS_REFUSED{
     false, true, "Our BitBlt copies (SRCCOPY) only: the program uses no other raster operation."};
 
-inline constexpr Difference<bool> MIN_MAX_INFO_NOT_SENT{
-    false, true,
-    "Windows asks a sizable window's procedure for its size limits (WM_GETMINMAXINFO) before "
-    "WM_NCCREATE; ours has no limits to ask about. The program leaves it to DefWindowProcA."};
+inline constexpr Difference<bool> MIN_MAX_INFO_ASKED_AT_CREATION{
+    true, false,
+    "Wine asks a sizable window's procedure for its size limits (WM_GETMINMAXINFO) before "
+    "WM_NCCREATE; ours has no limits to ask about. The program's window has no procedure of "
+    "its own until CreateWindowExA has returned."};
 
 inline constexpr Difference<bool> SIZE_AND_MOVE_SENT_AT_CREATION{
     false, true,
-    "Windows sends an overlapped window its first WM_SIZE and WM_MOVE when it is first shown; "
+    "Wine sends an overlapped window its first WM_SIZE and WM_MOVE when it is first shown; "
     "ours sends them, with the same client area, before CreateWindowExA returns. The program's "
     "window has no procedure of its own until CreateWindowExA has returned."};
 
@@ -61,12 +67,35 @@ inline constexpr Difference<int> FULL_SCREEN_CLIENT_HEIGHT{
 
 inline constexpr Difference<DWORD> TIMER_CLOCK_SLACK{
     16, 0,
-    "Timers on Windows run on a clock of about 15.6 ms steps, and GetTickCount reads it; ours "
-    "run on the display's millisecond clock. Times measured between ticks may come up a step "
-    "short."};
+    "Timers on Windows run on the system clock's ticks, about 15.6 ms apart, and GetTickCount "
+    "reads that clock; ours run on the display's millisecond clock. Times measured between "
+    "ticks may come up a clock tick short there (Wine's clock is as fine as ours)."};
 
 inline constexpr Difference<bool> KEY_MESSAGES_COUNT_AS_TRANSLATED{
     true, false,
-    "TranslateMessage reports keyboard messages, WM_CHAR among them, as translated on Windows; "
+    "Wine's TranslateMessage reports keyboard messages, WM_CHAR among them, as translated; "
     "ours makes no characters (the display delivers WM_CHAR itself) and reports none. The "
     "program ignores the result."};
+
+// wsprintfA beyond the caption's "%2d": corners Windows does not document, where Wine's
+// formatter and ours read the conversion differently. The program formats its caption only.
+
+inline constexpr Difference<bool> HEX_PREFIX_ALWAYS_AND_BEYOND_WIDTH{
+    true, false,
+    "Wine puts 0x before a zero too and pads the digits alone to the width; ours follows C's "
+    "printf: no prefix for zero, and the prefix counts towards the width."};
+
+inline constexpr Difference<bool> SHORT_INTEGER_SIZE_IGNORED{
+    true, false,
+    "Wine reads the size h only for characters and strings; ours also narrows %hd and %hu to "
+    "16 bits, as C's printf does."};
+
+inline constexpr Difference<bool> UNKNOWN_CONVERSIONS_DROPPED{
+    true, false,
+    "A conversion neither knows (%f, %q, a lone % at the end) takes no argument on either side; "
+    "Wine drops its % and shows the rest, ours copies it out whole, which shows the mistake."};
+
+inline constexpr Difference<bool> FULL_BUFFER_COUNTS_ITS_TERMINATOR{
+    true, false,
+    "Both store at most 1023 characters and the terminating zero. Wine then returns 1024; ours "
+    "returns the 1023 characters stored, as wsprintfA is documented to."};

@@ -100,8 +100,10 @@ TEST(CreateDIBSection, LaysOutRowsPaddedToWordsBottomUp) {
        {Case{5, 3, 8, 8}, Case{4, 2, 8, 4}, Case{3, 2, 24, 12}, Case{2, 3, 24, 8}}) {
     left += 10;
     std::vector<RGBQUAD> colors(256);
-    for (int i = 0; i < 256; ++i) colors[i] = Quad(static_cast<BYTE>(i), 7, static_cast<BYTE>(255 - i));
-    DibImage image(c.width, c.height, c.bitCount, c.bitCount == 8 ? colors : std::vector<RGBQUAD>{});
+    for (int i = 0; i < 256; ++i)
+      colors[i] = Quad(static_cast<BYTE>(i), 7, static_cast<BYTE>(255 - i));
+    DibImage image(c.width, c.height, c.bitCount,
+                   c.bitCount == 8 ? colors : std::vector<RGBQUAD>{});
     ASSERT_TRUE(image.Ready());
     EXPECT_EQ(image.Stride(), c.stride);
     std::vector<COLORREF> expected;
@@ -296,7 +298,7 @@ TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClipsToBothSides) {
   EXPECT_EQ(target.At(1, 5), WindowTarget::BACKGROUND);
 
   ASSERT_TRUE(BitBlt(target.Dc(), right, bottom - 1, 5, 5, image.Dc(), 0, 0, SRCCOPY));
-  EXPECT_EQ(target.At(right, bottom - 1), RGB(0, 0, 0));   // source (0, 0)
+  EXPECT_EQ(target.At(right, bottom - 1), RGB(0, 0, 0));       // source (0, 0)
   EXPECT_EQ(target.At(right, bottom), RGB(0x44, 0x55, 0x66));  // source (0, 1)
   EXPECT_EQ(target.At(right - 1, bottom), WindowTarget::BACKGROUND);
 }
@@ -365,6 +367,7 @@ TEST(TextOutA, DrawsTheDefaultColoursAsTheNearestTableEntriesInOneLine) {
     }
     EXPECT_GT(inked, 0) << c.what;
     EXPECT_GT(papered, inked) << c.what;
+    EXPECT_EQ(right - x, LINE_WIDTH_OF_AG.Here()) << c.what << ": " << LINE_WIDTH_OF_AG.why;
     // The line's cells are whole: every row of the line is drawn out to its right end.
     for (int row = y; row < y + SYSTEM_FONT_HEIGHT; ++row) {
       EXPECT_NE(image.Row(row)[x], UNTOUCHED) << c.what << ": row " << row;

@@ -1,6 +1,5 @@
 // The API tests on our own layer: windows on the headless display, time on its clock.
 #include "platform/api/services_host.h"
-
 #include "platform/portable/display/display_backend.h"
 
 namespace host {

@@ -23,17 +23,6 @@ LPARAM PackedPair(int low, int high) { return (high << 16) | (low & 0xFFFF); }
 
 class WindowTest : public ::testing::Test {
  protected:
-  // The messages the procedure got, without those only one side sends at this point.
-  std::vector<UINT> CreationMessages() const {
-    std::vector<UINT> messages;
-    for (const UINT message : windows.Messages()) {
-      if (message != WM_GETMINMAXINFO || !MIN_MAX_INFO_NOT_SENT.Here()) {
-        messages.push_back(message);
-      }
-    }
-    return messages;
-  }
-
   // The lParam of the first `message` the procedure got.
   LPARAM FirstLParam(UINT message) const {
     for (const ReceivedMessage& m : windows.received) {
@@ -62,9 +51,10 @@ TEST_F(WindowTest, CreationSendsItsMessagesInOrderBeforeReturning) {
   HWND window = windows.Create(WS_OVERLAPPEDWINDOW, 100, 50, 327, 266, &creationData);
   ASSERT_NE(window, nullptr);
   std::vector<UINT> expected{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE};
+  if (MIN_MAX_INFO_ASKED_AT_CREATION.Here()) expected.insert(expected.begin(), WM_GETMINMAXINFO);
   if (SIZE_AND_MOVE_SENT_AT_CREATION.Here()) expected.insert(expected.end(), {WM_SIZE, WM_MOVE});
-  EXPECT_EQ(CreationMessages(), expected)
-      << MIN_MAX_INFO_NOT_SENT.why << "\n" << SIZE_AND_MOVE_SENT_AT_CREATION.why;
+  EXPECT_EQ(windows.Messages(), expected) << MIN_MAX_INFO_ASKED_AT_CREATION.why << "\n"
+                                          << SIZE_AND_MOVE_SENT_AT_CREATION.why;
   for (const ReceivedMessage& m : windows.received) EXPECT_EQ(m.window, window);
 
   EXPECT_EQ(create.lpCreateParams, &creationData);
