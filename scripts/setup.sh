@@ -10,7 +10,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark
           python3-pil ffmpeg chromium)
 needs_i386=no
 if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-i686 wine wine32:i386)
+  packages+=(g++-mingw-w64-i686 googletest wine wine32:i386)
   needs_i386=yes
 fi
 
