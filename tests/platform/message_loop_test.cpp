@@ -15,13 +15,6 @@ constexpr UINT APP_MESSAGE = 0x0400;  // WM_USER
 
 class MessageLoopTest : public ::testing::Test {
  protected:
-  // The next message for `window`; the idle handler, if any, runs whenever it would wait.
-  MSG Next(HWND window) {
-    MSG msg{};
-    EXPECT_EQ(GetMessageA(&msg, window, 0, 0), TRUE);
-    return msg;
-  }
-
   RecordingWindows windows;
 };
 
@@ -34,7 +27,7 @@ TEST_F(MessageLoopTest, TimerTicksOncePerPeriodOfTheClock) {
     windows.display.AdvanceClock(5);
   });
   for (int tick = 1; tick <= 5; ++tick) {
-    MSG msg = Next(window);
+    MSG msg = NextMessage(window);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(msg.wParam, 0u);
     EXPECT_EQ(msg.time, static_cast<DWORD>(10 * tick));
@@ -46,14 +39,14 @@ TEST_F(MessageLoopTest, LateTimerGivesOneTickNotOneForEveryPeriodMissed) {
   HWND window = windows.Create();
   SetTimer(window, 7, 10, nullptr);
   windows.display.AdvanceClock(35);
-  EXPECT_EQ(Next(window).message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(NextMessage(window).message, static_cast<UINT>(WM_TIMER));
 
   int waits = 0;
   windows.display.SetIdleHandler([&] {
     ++waits;
     windows.display.AdvanceClock(1);
   });
-  MSG msg = Next(window);
+  MSG msg = NextMessage(window);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
   EXPECT_EQ(msg.time, 45u) << "a period after the late tick";
   EXPECT_EQ(waits, 10);
@@ -62,7 +55,7 @@ TEST_F(MessageLoopTest, LateTimerGivesOneTickNotOneForEveryPeriodMissed) {
 TEST_F(MessageLoopTest, WithoutAnIdleHandlerTheClockJumpsToTheNextTimer) {
   HWND window = windows.Create();
   SetTimer(window, 1, 250, nullptr);
-  MSG msg = Next(window);
+  MSG msg = NextMessage(window);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
   EXPECT_EQ(windows.display.NowMs(), 250u);
 }
@@ -79,11 +72,11 @@ TEST_F(MessageLoopTest, TypedCharactersAndCloseRequestsArriveAsMessages) {
       shown.RequestClose();
     }
   });
-  MSG msg = Next(window);
+  MSG msg = NextMessage(window);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>('a'));
-  EXPECT_EQ(Next(window).wParam, 27u);
-  EXPECT_EQ(Next(window).message, static_cast<UINT>(WM_CLOSE));
+  EXPECT_EQ(NextMessage(window).wParam, 27u);
+  EXPECT_EQ(NextMessage(window).message, static_cast<UINT>(WM_CLOSE));
   EXPECT_EQ(waits, 2);
 }
 

@@ -11,6 +11,18 @@ constexpr BYTE UNTOUCHED = 0xC3;
 
 inline RGBQUAD Quad(BYTE red, BYTE green, BYTE blue) { return {blue, green, red, 0}; }
 
+// The header of an uncompressed DIB.
+inline BITMAPINFOHEADER DibHeader(int width, int height, int bitCount) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<WORD>(bitCount);
+  header.biCompression = BI_RGB;
+  return header;
+}
+
 class DibImage {
  public:
   DibImage(int width, int height, int bitCount, const std::vector<RGBQUAD>& colors = {})
@@ -19,13 +31,7 @@ class DibImage {
         bitCount(bitCount),
         stride((width * bitCount / 8 + 3) / 4 * 4) {
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<WORD>(bitCount);
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = DibHeader(width, height, bitCount);
     header.biClrUsed = static_cast<DWORD>(colors.size());
     std::memcpy(info.data(), &header, sizeof header);
     if (!colors.empty()) {

@@ -19,21 +19,14 @@ namespace {
 // The system font's line height, in pixels.
 constexpr int SYSTEM_FONT_HEIGHT = 16;
 
-BITMAPINFOHEADER Header(int width, int height, int bitCount) {
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(BITMAPINFOHEADER);
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = static_cast<WORD>(bitCount);
-  header.biCompression = BI_RGB;
-  return header;
-}
-
+// A DIB section with a black table; an 8-bit one reads all 256 entries of it.
 HBITMAP CreateDib(const BITMAPINFOHEADER& header, void** bits) {
-  BITMAPINFO info{};
-  info.bmiHeader = header;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+  } info{header, {}};
+  return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                          bits, nullptr, 0);
 }
 
 // A window of the client size the program uses, shown, with its white background painted.
@@ -79,7 +72,7 @@ TEST(Win32Types, HaveTheWindowsLayouts) {
 TEST(CreateDIBSection, GivesAZeroedBlock) {
   for (const int bitCount : {8, 24}) {
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDib(Header(5, 3, bitCount), &bits);
+    HBITMAP bitmap = CreateDib(DibHeader(5, 3, bitCount), &bits);
     ASSERT_NE(bitmap, nullptr);
     ASSERT_NE(bits, nullptr);
     const std::vector<BYTE> zeros(bitCount == 8 ? 8 * 3 : 16 * 3, 0);
@@ -139,16 +132,16 @@ TEST(CreateDIBSection, RefusesWhatItCannotHoldAndSetsNoBits) {
     BITMAPINFOHEADER header;
     bool refused;
   };
-  BITMAPINFOHEADER compressed = Header(8, 8, 8);
+  BITMAPINFOHEADER compressed = DibHeader(8, 8, 8);
   compressed.biCompression = 1;  // BI_RLE8
   const Case cases[] = {
-      {"no width", Header(0, 8, 8), true},
-      {"no height", Header(8, 0, 8), true},
-      {"negative width", Header(-8, 8, 8), true},
+      {"no width", DibHeader(0, 8, 8), true},
+      {"no height", DibHeader(8, 0, 8), true},
+      {"negative width", DibHeader(-8, 8, 8), true},
       {"run-length compressed", compressed, true},
-      {"a block beyond the address space", Header(100000, 100000, 24), true},
-      {"16 bits", Header(8, 8, 16), OTHER_BIT_COUNTS_REFUSED.Here()},
-      {"top-down rows", Header(8, -8, 8), TOP_DOWN_DIBS_REFUSED.Here()},
+      {"a block beyond the address space", DibHeader(100000, 100000, 24), true},
+      {"16 bits", DibHeader(8, 8, 16), OTHER_BIT_COUNTS_REFUSED.Here()},
+      {"top-down rows", DibHeader(8, -8, 8), TOP_DOWN_DIBS_REFUSED.Here()},
   };
   for (const Case& c : cases) {
     void* bits = reinterpret_cast<void*>(1);
@@ -161,7 +154,7 @@ TEST(CreateDIBSection, RefusesWhatItCannotHoldAndSetsNoBits) {
 
 TEST(MemoryDC, SelectsBitmapsIntoOneContextAtATime) {
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDib(Header(4, 4, 8), &bits);
+  HBITMAP bitmap = CreateDib(DibHeader(4, 4, 8), &bits);
   HDC dc = CreateCompatibleDC(nullptr);
   ASSERT_NE(dc, nullptr);
 
@@ -181,7 +174,7 @@ TEST(MemoryDC, SelectsBitmapsIntoOneContextAtATime) {
 
 TEST(MemoryDC, DeletingASelectedBitmap) {
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDib(Header(4, 4, 8), &bits);
+  HBITMAP bitmap = CreateDib(DibHeader(4, 4, 8), &bits);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ original = SelectObject(dc, bitmap);
   const bool deleted = DeleteObject(bitmap) != FALSE;
@@ -197,7 +190,7 @@ TEST(MemoryDC, DeletingASelectedBitmap) {
 
 TEST(MemoryDC, DeletingTheContextFreesItsBitmapForDeletion) {
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDib(Header(4, 4, 8), &bits);
+  HBITMAP bitmap = CreateDib(DibHeader(4, 4, 8), &bits);
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, bitmap);
   EXPECT_TRUE(DeleteDC(dc));

@@ -16,12 +16,6 @@ constexpr UINT PERIOD = 10;
 
 class MessageLoopTest : public ::testing::Test {
  protected:
-  MSG Next(HWND window) {
-    MSG msg{};
-    EXPECT_EQ(GetMessageA(&msg, window, 0, 0), TRUE);
-    return msg;
-  }
-
   RecordingWindows windows;
 };
 
@@ -32,13 +26,13 @@ TEST_F(MessageLoopTest, PostedMessagesComeInOrderAndOnlyForTheGivenWindow) {
   EXPECT_TRUE(PostMessageA(first, APP_MESSAGE, 2, 20));
   EXPECT_TRUE(PostMessageA(first, WM_CHAR, 3, 0));
 
-  MSG msg = Next(first);
+  MSG msg = NextMessage(first);
   EXPECT_EQ(msg.hwnd, first);
   EXPECT_EQ(msg.message, APP_MESSAGE);
   EXPECT_EQ(msg.wParam, 2u);
   EXPECT_EQ(msg.lParam, 20);
-  EXPECT_EQ(Next(first).wParam, 3u);
-  msg = Next(nullptr);
+  EXPECT_EQ(NextMessage(first).wParam, 3u);
+  msg = NextMessage(nullptr);
   EXPECT_EQ(msg.hwnd, second) << "the other window's message is still there";
   EXPECT_EQ(msg.wParam, 1u);
 }
@@ -50,14 +44,14 @@ TEST_F(MessageLoopTest, MessageRangeFilterLeavesOtherMessagesQueued) {
   MSG msg{};
   ASSERT_EQ(GetMessageA(&msg, window, WM_CHAR, WM_CHAR), TRUE);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));
-  EXPECT_EQ(Next(window).message, APP_MESSAGE);
+  EXPECT_EQ(NextMessage(window).message, APP_MESSAGE);
 }
 
 TEST_F(MessageLoopTest, QuitMessageEndsTheLoopAndDispatchReachesTheProcedure) {
   HWND window = windows.Create();
   PostMessageA(window, APP_MESSAGE, 9, 0);
   PostMessageA(window, WM_QUIT, 0, 0);
-  MSG msg = Next(window);
+  MSG msg = NextMessage(window);
   windows.received.clear();
   EXPECT_EQ(DispatchMessageA(&msg), 0);
   ASSERT_EQ(windows.received.size(), 1u);
@@ -71,10 +65,10 @@ TEST_F(MessageLoopTest, TranslateMessageLeavesCharactersAlone) {
   HWND window = windows.Create();
   PostMessageA(window, WM_CHAR, 'a', 1);
   PostMessageA(window, APP_MESSAGE, 0, 0);
-  MSG msg = Next(window);
+  MSG msg = NextMessage(window);
   EXPECT_EQ(TranslateMessage(&msg) != FALSE, KEY_MESSAGES_COUNT_AS_TRANSLATED.Here())
       << KEY_MESSAGES_COUNT_AS_TRANSLATED.why;
-  EXPECT_EQ(Next(window).message, APP_MESSAGE) << "nothing was added before it";
+  EXPECT_EQ(NextMessage(window).message, APP_MESSAGE) << "nothing was added before it";
 }
 
 TEST_F(MessageLoopTest, TimerTicksAtMostOncePerPeriod) {
@@ -83,7 +77,7 @@ TEST_F(MessageLoopTest, TimerTicksAtMostOncePerPeriod) {
       << "identifier 0 still gives a non-zero result";
   const DWORD start = host::Now();
   for (int tick = 1; tick <= 5; ++tick) {
-    MSG msg = Next(window);
+    MSG msg = NextMessage(window);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(msg.hwnd, window);
     EXPECT_EQ(msg.wParam, 0u);
@@ -99,7 +93,7 @@ TEST_F(MessageLoopTest, LateTimerGivesOneTickNotOneForEveryPeriodMissed) {
   host::LetTimePass(30 * PERIOD);
   const DWORD start = host::Now();
   for (int tick = 1; tick <= 4; ++tick) {
-    MSG msg = Next(window);
+    MSG msg = NextMessage(window);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(msg.wParam, 7u);
   }
@@ -113,11 +107,11 @@ TEST_F(MessageLoopTest, TimerWaitsForPostedMessagesAndPaint) {
   host::LetTimePass(2 * PERIOD);
   ShowWindow(window, SW_SHOW);
   PostMessageA(window, APP_MESSAGE, 0, 0);
-  EXPECT_EQ(Next(window).message, APP_MESSAGE);
-  const MSG paint = Next(window);
+  EXPECT_EQ(NextMessage(window).message, APP_MESSAGE);
+  const MSG paint = NextMessage(window);
   EXPECT_EQ(paint.message, static_cast<UINT>(WM_PAINT));
   DispatchMessageA(&paint);  // the default handling validates the window
-  EXPECT_EQ(Next(window).message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(NextMessage(window).message, static_cast<UINT>(WM_TIMER));
 }
 
 TEST_F(MessageLoopTest, KilledOrReplacedTimerTicksNoMore) {
@@ -130,7 +124,7 @@ TEST_F(MessageLoopTest, KilledOrReplacedTimerTicksNoMore) {
   EXPECT_FALSE(KillTimer(window, 3));
   const DWORD start = host::Now();
   for (int tick = 1; tick <= 2; ++tick) {
-    MSG msg = Next(window);
+    MSG msg = NextMessage(window);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(msg.wParam, 2u);
   }
@@ -148,7 +142,7 @@ TEST_F(MessageLoopTest, DispatchedTimerMessageCallsItsCallback) {
   timersCalledBack.clear();
   HWND window = windows.Create();
   SetTimer(window, 4, PERIOD, RecordTimerCall);
-  MSG msg = Next(window);
+  MSG msg = NextMessage(window);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
   windows.received.clear();
   DispatchMessageA(&msg);

@@ -17,6 +17,12 @@ std::string TestClassName() {
 
 }  // namespace
 
+MSG NextMessage(HWND window) {
+  MSG msg{};
+  EXPECT_EQ(GetMessageA(&msg, window, 0, 0), TRUE);
+  return msg;
+}
+
 #ifdef _WIN32
 RecordingWindows::RecordingWindows() : className(TestClassName()) {
   host::UseFreshDisplay();

@@ -20,6 +20,9 @@ struct ReceivedMessage {
   LPARAM lparam;
 };
 
+// The next message for `window` (null: for any window of the thread), expecting one.
+MSG NextMessage(HWND window);
+
 class RecordingWindows {
  public:
   // Installs a fresh display where the side needs one and registers the class.
