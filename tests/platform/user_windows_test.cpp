@@ -1,7 +1,7 @@
 // Windows on our own layer as the headless display shows them: where the frame puts the client
 // area, windows of another running copy, the metrics of the display's usable area, and what the
-// user's resizing, maximizing, minimizing and restoring sends. What
-// every implementation of these services does is in api/window_api_test.cpp.
+// user's resizing, maximizing, minimizing and restoring sends. What every implementation of these
+// services does is in api/window_api_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
