@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "command_line/escaped_argument.h"
 #include "render/press_renderer.h"
 #include "render/progress_line.h"
 #include "render/render_options.h"
@@ -37,31 +38,39 @@ std::string SizeText(const RenderOptions& options) {
 }
 
 std::string DirectoryText(const RenderOptions& options) {
-  return "OUTDIR " + options.outputDirectory;
+  return "OUTDIR " + EscapedArgument(options.outputDirectory);
 }
+
+constexpr const char* INTERRUPTED_TEXT = "interrupted; nothing was written";
 
 // Renders every press into the staging folder; returns the reason it stopped early, or nothing.
 std::optional<std::string> RenderPresses(const RenderOptions& options, PressRenderer& renderer,
                                          StagedOutput& output) {
   ProgressLine progress(stderr, options.presses);
-  for (int press = 1; press <= options.presses; ++press) {
-    if (interrupted) return "interrupted; nothing was written";
-    renderer.Press();
-    const std::string name = PressFileName(press);
-    if (renderer.Save(output.StagePath(name)) != 0) {
-      return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
+  try {
+    for (int press = 1; press <= options.presses; ++press) {
+      renderer.Press();
+      const std::string name = PressFileName(press);
+      if (renderer.Save(output.StagePath(name)) != 0) {
+        return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
+      }
+      progress.Update(press);
     }
-    progress.Update(press);
+  } catch (const PressRenderer::Stopped&) {
+    return INTERRUPTED_TEXT;
   }
+  if (interrupted) return INTERRUPTED_TEXT;
   return std::nullopt;
 }
 
 int Render(const RenderOptions& options) {
   std::optional<PressRenderer> renderer;
   try {
-    renderer.emplace(options.width, options.height);
+    renderer.emplace(options.width, options.height, interrupted);
   } catch (const PressRenderer::AllocationError&) {
     return Fail("--size " + SizeText(options) + ": too large to allocate", EXIT_BAD_ARGUMENT);
+  } catch (const PressRenderer::Stopped&) {
+    return Fail(INTERRUPTED_TEXT, EXIT_INTERRUPTED);
   }
 
   std::optional<StagedOutput> output;
@@ -86,7 +95,7 @@ int Render(const RenderOptions& options) {
 
   const int count = options.presses;
   std::printf("Wrote %d %s of %s to %s: %s%s\n", count, count == 1 ? "picture" : "pictures",
-              SizeText(options).c_str(), options.outputDirectory.c_str(),
+              SizeText(options).c_str(), EscapedArgument(options.outputDirectory).c_str(),
               count == 1 ? "" : (PressFileName(1) + " ... ").c_str(), PressFileName(count).c_str());
   return EXIT_RENDERED;
 }

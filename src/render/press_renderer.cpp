@@ -6,7 +6,8 @@
 #include "patterns/pattern_generator.h"
 #include "patterns/random_source.h"
 
-PressRenderer::PressRenderer(int width, int height) {
+PressRenderer::PressRenderer(int width, int height, const volatile std::sig_atomic_t& stop)
+    : image(stop) {
   ResetRandom();
   // The viewer's window placement takes the first two values of the stream.
   NextRandom();
@@ -39,4 +40,14 @@ void PressRenderer::ShowPattern() {
   PaletteMaker::MakePalette(palette);
   image.SetPalette(palette);
   image.Present();
+}
+
+void PressRenderer::StoppableImage::GetPixel(int x, int y, int& index) {
+  if (stop) throw Stopped{};
+  BufferedGraph::GetPixel(x, y, index);
+}
+
+void PressRenderer::StoppableImage::SetPixel(int x, int y, int index) {
+  if (stop) throw Stopped{};
+  BufferedGraph::SetPixel(x, y, index);
 }

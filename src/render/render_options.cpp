@@ -1,8 +1,11 @@
 #include "render/render_options.h"
 
 #include <charconv>
+#include <set>
 #include <string_view>
 #include <system_error>
+
+#include "command_line/escaped_argument.h"
 
 const char* const RENDER_USAGE =
     "Usage: tintflux-render [--presses N] [--size WxH] OUTDIR\n"
@@ -34,14 +37,14 @@ bool ParseWholeNumber(std::string_view text, int& value) {
 void ParsePresses(std::string_view text, RenderOptions& options) {
   int presses = 0;
   if (!ParseWholeNumber(text, presses) || presses < 1 || presses > MAX_PRESSES) {
-    throw ArgumentError("--presses " + std::string(text) + ": expected a whole number from 1 to " +
-                        std::to_string(MAX_PRESSES));
+    throw ArgumentError("--presses " + EscapedArgument(text) +
+                        ": expected a whole number from 1 to " + std::to_string(MAX_PRESSES));
   }
   options.presses = presses;
 }
 
 void ParseSize(std::string_view text, RenderOptions& options) {
-  const std::string expected = "--size " + std::string(text) + ": ";
+  const std::string expected = "--size " + EscapedArgument(text) + ": ";
   const std::size_t cross = text.find('x');
   int width = 0;
   int height = 0;
@@ -62,6 +65,7 @@ void ParseSize(std::string_view text, RenderOptions& options) {
 RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   RenderOptions options;
   bool haveDirectory = false;
+  std::set<std::string_view> given;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const std::size_t equals = argument.find('=');
@@ -75,6 +79,11 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
       value = argv[++i];
     }
 
+    const std::string_view option = name == "-h" ? "--help" : name;
+    if ((takesValue || option == "--help") && !given.insert(option).second) {
+      throw ArgumentError(std::string(option) + ": given more than once");
+    }
+
     if (name == "--presses") {
       ParsePresses(value, options);
     } else if (name == "--size") {
@@ -82,11 +91,11 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
-      throw ArgumentError(std::string(argument) + ": unknown option (see --help)");
+      throw ArgumentError(EscapedArgument(argument) + ": unknown option (see --help)");
     } else if (argument.empty()) {
       throw ArgumentError("OUTDIR: an empty name cannot be created");
     } else if (haveDirectory) {
-      throw ArgumentError(std::string(argument) + ": only one OUTDIR can be given");
+      throw ArgumentError(EscapedArgument(argument) + ": only one OUTDIR can be given");
     } else {
       options.outputDirectory = argument;
       haveDirectory = true;

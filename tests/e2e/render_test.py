@@ -178,10 +178,33 @@ class RenderTest(unittest.TestCase):
             (["--size", "20000x20000", out], "--size 20000x20000"),
             ([], "OUTDIR"),
             ([out, self.path("other")], self.path("other")),
+            (["--presses", "2", "--presses", "3", out], "--presses: given more than once"),
+            (["--size=2x2", "--presses=1", "--size", "2x2", out], "--size: given more than once"),
+            (["--help", "-h"], "--help: given more than once"),
         ]
         for args, named in cases:
             with self.subTest(args=args):
                 self.assert_refused(args, named, created=out)
+
+    def test_control_characters_are_shown_escaped(self):
+        blocker = self.path("file")
+        with open(blocker, "w") as f:
+            f.write("not a folder")
+        cases = [
+            (["--bogus\x1b[2J", self.path("out")], "--bogus\\x1b[2J: unknown option"),
+            (["--presses", "1\x1b]0;owned\x07", self.path("out")], "--presses 1\\x1b]0;owned\\x07"),
+            (["--size", "2x2\n", self.path("out")], "--size 2x2\\n"),
+            ([os.path.join(blocker, "\x9bsub\r")], "file/\\xc2\\x9bsub\\r: cannot be created"),
+            ([os.fsencode(blocker) + b"/\x9b\xff"], "file/\\x9b\\xff: cannot be created"),
+        ]
+        for args, shown in cases:
+            with self.subTest(args=args):
+                result = subprocess.run([RENDER, *args], capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 2)
+                line = result.stderr.decode("ascii")  # not one raw control byte or C1 in it
+                self.assertIn(shown, line)
+                self.assertEqual(line.count("\n"), 1)
+                self.assertTrue(all(c == "\n" or " " <= c < "\x7f" for c in line), line)
 
     def test_outdir_that_cannot_be_created(self):
         blocker = self.path("file")
