@@ -1,10 +1,10 @@
-// Command-line text as it may be shown on a terminal: an argument can hold anything, and control
-// characters sent raw would be obeyed by the terminal (moving the cursor, recolouring, retitling).
+// Arguments echoed in messages go to a terminal: control characters and bytes that are not
+// printable text are shown as escapes, never sent raw.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// `argument` with every control character, DEL, C1 control and byte that is not part of valid
-// UTF-8 written as an escape (\n, \t, \r, or \xNN); printable text, UTF-8 letters included, stays.
-std::string EscapedArgument(std::string_view argument);
+// `text` with \n, \r, \t, backslash and every other control character or invalid UTF-8 byte
+// written as a C-style escape (\x1b); printable ASCII and well-formed UTF-8 text stay as they are.
+std::string EscapedArgument(std::string_view text);

@@ -10,6 +10,7 @@
 #include "render/progress_line.h"
 #include "render/render_options.h"
 #include "render/staged_output.h"
+#include "tintflux_version.h"
 
 namespace {
 
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(RENDER_USAGE, stdout);
+    return EXIT_RENDERED;
+  }
+  if (options.version) {
+    std::puts("tintflux " TINTFLUX_VERSION);
     return EXIT_RENDERED;
   }
 

@@ -1,11 +1,9 @@
 #include "render/render_options.h"
 
-#include <charconv>
-#include <set>
 #include <string_view>
-#include <system_error>
 
 #include "command_line/escaped_argument.h"
+#include "command_line/whole_number.h"
 
 const char* const RENDER_USAGE =
     "Usage: tintflux-render [--presses N] [--size WxH] OUTDIR\n"
@@ -21,18 +19,12 @@ const char* const RENDER_USAGE =
     "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
     "viewer's)\n"
     "  --help        show this text\n"
+    "  --version     show the version of tintflux\n"
     "\n"
     "Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be\n"
     "created or written, 1 for any other failure.\n";
 
 namespace {
-
-// A whole decimal number and nothing else, or nothing when the text is not one or overflows.
-bool ParseWholeNumber(std::string_view text, int& value) {
-  if (text.empty() || text.front() == '+' || text.front() == '-') return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
 
 void ParsePresses(std::string_view text, RenderOptions& options) {
   int presses = 0;
@@ -65,7 +57,8 @@ void ParseSize(std::string_view text, RenderOptions& options) {
 RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   RenderOptions options;
   bool haveDirectory = false;
-  std::set<std::string_view> given;
+  bool givenPresses = false;
+  bool givenSize = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const std::size_t equals = argument.find('=');
@@ -75,21 +68,22 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
     if (takesValue && equals != std::string_view::npos) {
       value = argument.substr(equals + 1);
     } else if (takesValue) {
-      if (i + 1 == argc) throw ArgumentError(std::string(name) + ": missing its value");
+      if (i + 1 == argc) throw ArgumentError(EscapedArgument(name) + ": missing its value");
       value = argv[++i];
     }
 
-    const std::string_view option = name == "-h" ? "--help" : name;
-    if ((takesValue || option == "--help") && !given.insert(option).second) {
-      throw ArgumentError(std::string(option) + ": given more than once");
-    }
-
     if (name == "--presses") {
+      RejectRepeated(givenPresses, "--presses");
+      givenPresses = true;
       ParsePresses(value, options);
     } else if (name == "--size") {
+      RejectRepeated(givenSize, "--size");
+      givenSize = true;
       ParseSize(value, options);
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
       throw ArgumentError(EscapedArgument(argument) + ": unknown option (see --help)");
     } else if (argument.empty()) {
@@ -101,6 +95,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
       haveDirectory = true;
     }
   }
-  if (!options.help && !haveDirectory) throw ArgumentError("OUTDIR: missing (see --help)");
+  if (!options.help && !options.version && !haveDirectory)
+    throw ArgumentError("OUTDIR: missing (see --help)");
   return options;
 }

@@ -1,8 +1,9 @@
 // The command line of tintflux-render.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "command_line/argument_error.h"
 
 struct RenderOptions {
   int presses = 44;
@@ -10,18 +11,14 @@ struct RenderOptions {
   int height = 240;
   std::string outputDirectory;
   bool help = false;
-};
-
-// A bad argument; the message names it.
-class ArgumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  bool version = false;
 };
 
 constexpr int MAX_PRESSES = 999;  // keeps the file names at three digits
 constexpr int MAX_SIDE = 16384;   // keeps every pattern's arithmetic far inside 32 bits
 
-// Reads `tintflux-render [--presses N] [--size WxH] OUTDIR`; throws ArgumentError.
+// Reads `tintflux-render [--presses N] [--size WxH] OUTDIR`, or --help or --version; throws
+// ArgumentError.
 RenderOptions ParseRenderOptions(int argc, const char* const* argv);
 
 extern const char* const RENDER_USAGE;

@@ -146,6 +146,12 @@ class RenderTest(unittest.TestCase):
         self.assertIn("Usage: tintflux-render [--presses N] [--size WxH] OUTDIR", result.stdout)
         self.assertEqual(os.listdir(self.work), [])
 
+    def test_version(self):
+        result = self.render("--version")
+        self.assertEqual(result.stdout, f"tintflux {os.environ['TINTFLUX_VERSION']}\n")
+        self.assertEqual(result.stderr, "")
+        self.assertEqual(os.listdir(self.work), [])
+
     def assert_refused(self, args, named, created=None, **kwargs):
         result = run(*args, **kwargs)
         self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
@@ -179,8 +185,8 @@ class RenderTest(unittest.TestCase):
             ([], "OUTDIR"),
             ([out, self.path("other")], self.path("other")),
             (["--presses", "2", "--presses", "3", out], "--presses: given more than once"),
-            (["--size=2x2", "--presses=1", "--size", "2x2", out], "--size: given more than once"),
-            (["--help", "-h"], "--help: given more than once"),
+            (["--size", "8x8", "--size=9x9", out], "--size: given more than once"),
+            (["--b\x1b[2Jogus", out], "--b\\x1b[2Jogus"),
         ]
         for args, named in cases:
             with self.subTest(args=args):
