@@ -84,11 +84,13 @@ int Render(const RenderOptions& options) {
   }
 
   if (const auto failure = RenderPresses(options, *renderer, *output)) {
+    output.reset();  // what the run made is gone before the message says so
     return Fail(*failure, interrupted ? EXIT_INTERRUPTED : EXIT_BAD_ARGUMENT);
   }
   try {
     output->Commit();
   } catch (const std::filesystem::filesystem_error& error) {
+    output.reset();
     return Fail(DirectoryText(options) + ": cannot move the pictures in place (" +
                     error.code().message() + ")",
                 EXIT_BAD_ARGUMENT);
