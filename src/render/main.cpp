@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_line/escaped_argument.h"
+#include "render/picture_files.h"
 #include "render/press_renderer.h"
 #include "render/progress_line.h"
 #include "render/render_options.h"
@@ -28,9 +29,9 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-std::string PressFileName(int press) {
+std::string PressFileName(int press, PictureFormat format) {
   char name[32];
-  std::snprintf(name, sizeof name, "press-%03d.bmp", press);
+  std::snprintf(name, sizeof name, "press-%03d.%s", press, FormatExtension(format));
   return name;
 }
 
@@ -51,8 +52,9 @@ std::optional<std::string> RenderPresses(const RenderOptions& options, PressRend
   try {
     for (int press = 1; press <= options.presses; ++press) {
       renderer.Press();
-      const std::string name = PressFileName(press);
-      if (renderer.Save(output.StagePath(name)) != 0) {
+      if (options.caption) renderer.DrawCaption();
+      const std::string name = PressFileName(press, options.format);
+      if (!renderer.Save(options.format, output.StagePath(name))) {
         return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
       }
       progress.Update(press);
@@ -99,7 +101,8 @@ int Render(const RenderOptions& options) {
   const int count = options.presses;
   std::printf("Wrote %d %s of %s to %s: %s%s\n", count, count == 1 ? "picture" : "pictures",
               SizeText(options).c_str(), EscapedArgument(options.outputDirectory).c_str(),
-              count == 1 ? "" : (PressFileName(1) + " ... ").c_str(), PressFileName(count).c_str());
+              count == 1 ? "" : (PressFileName(1, options.format) + " ... ").c_str(),
+              PressFileName(count, options.format).c_str());
   return EXIT_RENDERED;
 }
 
@@ -119,6 +122,12 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::puts("tintflux " TINTFLUX_VERSION);
     return EXIT_RENDERED;
+  }
+
+  if (!FormatBuilt(options.format)) {
+    return Fail(std::string("--format ") + FormatExtension(options.format) +
+                    ": not in this build, which writes BMP files only",
+                EXIT_BAD_ARGUMENT);
   }
 
   std::signal(SIGINT, OnInterrupt);

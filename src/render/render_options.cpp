@@ -6,7 +6,7 @@
 #include "command_line/whole_number.h"
 
 const char* const RENDER_USAGE =
-    "Usage: tintflux-render [--presses N] [--size WxH] OUTDIR\n"
+    "Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] [--size WxH] OUTDIR\n"
     "\n"
     "Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...\n"
     "press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key\n"
@@ -15,6 +15,13 @@ const char* const RENDER_USAGE =
     "once\n"
     "every picture has been written.\n"
     "\n"
+    "  --format F    what each press is written as (default bmp):\n"
+    "                  bmp  the viewer's own 8-bit BMP file\n"
+    "                  png  the same picture as an 8-bit indexed PNG, press-NNN.png\n"
+    "                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 "
+    "ms\n"
+    "                       each, two palette steps apart, looping for ever (2.56 s a loop)\n"
+    "  --caption     draw the caption into every picture, as the window shows it\n"
     "  --presses N   number of key presses to replay, 1 ... 999 (default 44: every pattern once)\n"
     "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
     "viewer's)\n"
@@ -33,6 +40,16 @@ void ParsePresses(std::string_view text, RenderOptions& options) {
                         ": expected a whole number from 1 to " + std::to_string(MAX_PRESSES));
   }
   options.presses = presses;
+}
+
+void ParseFormat(std::string_view text, RenderOptions& options) {
+  for (const PictureFormat format : {PictureFormat::BMP, PictureFormat::PNG, PictureFormat::GIF}) {
+    if (text == FormatExtension(format)) {
+      options.format = format;
+      return;
+    }
+  }
+  throw ArgumentError("--format " + EscapedArgument(text) + ": expected bmp, png or gif");
 }
 
 void ParseSize(std::string_view text, RenderOptions& options) {
@@ -54,16 +71,30 @@ void ParseSize(std::string_view text, RenderOptions& options) {
 
 }  // namespace
 
+const char* FormatExtension(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::PNG:
+      return "png";
+    case PictureFormat::GIF:
+      return "gif";
+    case PictureFormat::BMP:
+      break;
+  }
+  return "bmp";
+}
+
 RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   RenderOptions options;
   bool haveDirectory = false;
   bool givenPresses = false;
   bool givenSize = false;
+  bool givenFormat = false;
+  bool givenCaption = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    const bool takesValue = name == "--presses" || name == "--size";
+    const bool takesValue = name == "--presses" || name == "--size" || name == "--format";
     std::string_view value;
     if (takesValue && equals != std::string_view::npos) {
       value = argument.substr(equals + 1);
@@ -80,6 +111,14 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
       RejectRepeated(givenSize, "--size");
       givenSize = true;
       ParseSize(value, options);
+    } else if (name == "--format") {
+      RejectRepeated(givenFormat, "--format");
+      givenFormat = true;
+      ParseFormat(value, options);
+    } else if (argument == "--caption") {
+      RejectRepeated(givenCaption, "--caption");
+      givenCaption = true;
+      options.caption = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
