@@ -50,6 +50,12 @@ class OtherUsers:
         return {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": []}
 
     def remove(self):
-        for name in self.names.values():
-            _retrying(["userdel", name])
-        self.names = {}
+        names, self.names = self.names, {}
+        failures = []
+        for name in names.values():
+            try:
+                _retrying(["userdel", name])
+            except RuntimeError as failure:
+                failures.append(str(failure))
+        if failures:
+            raise RuntimeError("; ".join(failures))

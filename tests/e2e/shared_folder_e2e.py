@@ -10,6 +10,7 @@ usage: shared_folder_e2e.py TINTFLUX TINTFLUX_RENDER"""
 
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -188,6 +189,44 @@ class SharedFolder(unittest.TestCase):
                 stderr = self.expect_cycling_and_clean_close(x, viewer, window)
                 self.assertEqual(stderr, f"tintflux: cannot save the picture to {PICTURE}: "
                                          f"{reason}\n")
+
+    def test_a_lock_planted_by_another_user_is_said_and_the_viewer_runs(self):
+        own = f"/tmp/tintflux-{os.getuid()}"  # where the viewer keeps its lock without XDG_RUNTIME_DIR
+        self.addCleanup(remove_any, own)
+        with xsession.Xvfb() as x:
+            remove_any(own)
+            lock = f"{own}/x11-{x.display.replace(':', '_')}-weaaaa.lock"
+            holder = subprocess.Popen(
+                ["sh", "-c", f"mkdir -m 777 {own} && : > {lock} && chmod 666 {lock} && "
+                             f"exec flock {lock} sleep 600"],
+                start_new_session=True, **self.users.as_user("attacker"))
+            self.addCleanup(holder.wait)
+            self.addCleanup(os.killpg, holder.pid, signal.SIGKILL)
+            deadline = time.monotonic() + 10
+            while not os.path.exists(lock) or subprocess.run(["flock", "-n", lock, "true"]).returncode == 0:
+                self.assertLess(time.monotonic(), deadline, "the attacker never held the lock")
+                time.sleep(0.05)
+
+            viewer, window = self.start_viewer(x)
+            x.type_keys(window, "a")
+            self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+            stderr = self.expect_cycling_and_clean_close(x, viewer, window)
+            self.assertEqual(stderr, "tintflux: not checking for another copy on this display, its "
+                                     f"lock cannot be used safely: {own}: not a folder of the "
+                                     "user's own\n")
+
+    def test_a_genuine_second_copy_still_ends_at_once_without_a_window(self):
+        for user in (None, "viewer"):
+            with self.subTest(user or "root"), xsession.Xvfb() as x:
+                viewer, window = self.start_viewer(x, user)
+                env = x.env()
+                env.pop("XDG_RUNTIME_DIR", None)
+                second = subprocess.run([self.viewer], env=env, capture_output=True, timeout=60,
+                                        **(self.users.as_user(user) if user else {}))
+                self.assertEqual((second.returncode, second.stderr), (0, b""))
+                found = x.run("xdotool", "search", "--name", "^WindowEngine$").stdout.split()
+                self.assertEqual(found, [str(window)], "only the first copy's window")
+                self.assertEqual(self.expect_cycling_and_clean_close(x, viewer, window), "")
 
     def test_two_viewers_on_two_displays_never_show_a_reader_a_torn_picture(self):
         valid = {self.render(press) for press in range(1, 201)}

@@ -16,7 +16,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -188,7 +190,9 @@ class SdlDisplay final : public DisplayBackend {
 
   bool ClaimClass(const std::string& className) override {
     if (locks.count(className) > 0) return true;
-    std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className));
+    std::string problem;
+    std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className), problem);
+    ReportLockProblem(problem);
     if (lock == nullptr) return false;
     locks[className] = std::move(lock);
     return true;
@@ -197,7 +201,11 @@ class SdlDisplay final : public DisplayBackend {
   void ReleaseClass(const std::string& className) override { locks.erase(className); }
 
   bool IsClassClaimedElsewhere(const std::string& className) override {
-    return locks.count(className) == 0 && InstanceLock::IsHeld(LockPath(className));
+    if (locks.count(className) > 0) return false;
+    std::string problem;
+    const bool held = InstanceLock::IsHeld(LockPath(className), problem);
+    ReportLockProblem(problem);
+    return held;
   }
 
   std::uint64_t NowMs() override { return SDL_GetTicks64(); }
@@ -221,6 +229,17 @@ class SdlDisplay final : public DisplayBackend {
  private:
   std::string LockPath(const std::string& className) const {
     return InstanceLock::PathFor(className, scope);
+  }
+
+  // A lock that cannot be used safely is said once; the program runs without it rather than
+  // ending silently as if another copy were running.
+  void ReportLockProblem(const std::string& problem) {
+    if (problem.empty() || lockProblemReported) return;
+    lockProblemReported = true;
+    std::fprintf(stderr,
+                 "%s: not checking for another copy on this display, its lock cannot be used "
+                 "safely: %s\n",
+                 program_invocation_short_name, problem.c_str());
   }
 
   // With the left Alt key held Windows gives WM_SYSCHAR, not WM_CHAR. The right one stays out
@@ -294,6 +313,7 @@ class SdlDisplay final : public DisplayBackend {
   std::string scope;  // which display: running copies on other displays do not count
   WindowsById windows;
   std::map<std::string, std::unique_ptr<InstanceLock>> locks;
+  bool lockProblemReported = false;
 };
 
 std::string DisplayScope() {
