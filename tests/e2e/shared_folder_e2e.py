@@ -83,10 +83,10 @@ class SharedFolder(unittest.TestCase):
             f.write(PRECIOUS)
         os.chmod(self.victim, 0o644)
 
-    def start_viewer(self, x, user=None):
+    def start_viewer(self, x, user=None, arguments=()):
         env = x.env()
         env.pop("XDG_RUNTIME_DIR", None)
-        viewer = subprocess.Popen([self.viewer], env=env, stdout=subprocess.PIPE,
+        viewer = subprocess.Popen([self.viewer, *arguments], env=env, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, **(self.users.as_user(user)
                                                              if user else {}))
         self.addCleanup(self.stop, viewer)
@@ -189,6 +189,22 @@ class SharedFolder(unittest.TestCase):
                 stderr = self.expect_cycling_and_clean_close(x, viewer, window)
                 self.assertEqual(stderr, f"tintflux: cannot save the picture to {PICTURE}: "
                                          f"{reason}\n")
+
+    def test_a_picture_path_of_ones_own_is_out_of_the_other_users_reach(self):
+        own = tempfile.mkdtemp(prefix="tintflux-own-")
+        self.addCleanup(shutil.rmtree, own)
+        os.chown(own, self.users.uid("viewer"), -1)
+        os.chmod(own, 0o700)
+        picture = os.path.join(own, "tintflux.bmp")
+        self.plant("file", PICTURE)  # the name in /tmp is taken: it would fail there
+        with xsession.Xvfb() as x:
+            viewer, window = self.start_viewer(x, "viewer", ["--picture", picture])
+            for press in (1, 2):
+                x.type_keys(window, "p")
+                self.assertEqual(wait_for_file(picture, self.render(press)), self.render(press))
+            self.assertEqual(self.expect_cycling_and_clean_close(x, viewer, window), "")
+        with open(PICTURE, "rb") as f:
+            self.assertEqual(f.read(), THEIRS)
 
     def test_a_lock_planted_by_another_user_is_said_and_the_viewer_runs(self):
         own = f"/tmp/tintflux-{os.getuid()}"  # where the viewer keeps its lock without XDG_RUNTIME_DIR
