@@ -55,6 +55,7 @@ std::optional<std::string> RenderPresses(const RenderOptions& options, PressRend
       if (options.caption) renderer.DrawCaption();
       const std::string name = PressFileName(press, options.format);
       if (!renderer.Save(options.format, output.StagePath(name))) {
+        if (interrupted) return INTERRUPTED_TEXT;
         return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
       }
       progress.Update(press);

@@ -42,7 +42,7 @@ void PressRenderer::DrawCaption() {
 }
 
 bool PressRenderer::Save(PictureFormat format, const std::string& path) {
-  return WritePictureFile(format, path, image);
+  return WritePictureFile(format, path, image, image.Stop());
 }
 
 // The caption the viewer then draws goes into the back image only and is overwritten by the next

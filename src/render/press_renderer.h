@@ -43,6 +43,7 @@ class PressRenderer {
     using BufferedGraph::SetPixel;
     void GetPixel(int x, int y, int& index) override;
     void SetPixel(int x, int y, int index) override;
+    const volatile std::sig_atomic_t& Stop() const { return stop; }
 
    private:
     const volatile std::sig_atomic_t& stop;

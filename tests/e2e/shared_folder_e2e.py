@@ -102,9 +102,12 @@ class SharedFolder(unittest.TestCase):
 
     def expect_cycling_and_clean_close(self, x, viewer, window):
         """The viewer still cycles its colours and answers a close at once."""
+        # A viewer still working through keys typed ahead paints no tick until it is done.
         first = x.screenshot(window)
-        time.sleep(0.2)
-        self.assertNotEqual(x.screenshot(window), first, "the colours stopped moving")
+        deadline = time.monotonic() + 30
+        while x.screenshot(window) == first:
+            self.assertLess(time.monotonic(), deadline, "the colours stopped moving")
+            time.sleep(0.1)
         x.close_window(window)
         _, stderr = viewer.communicate(timeout=10)
         self.assertEqual(viewer.returncode, 0, stderr)
