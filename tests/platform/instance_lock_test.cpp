@@ -22,7 +22,10 @@ constexpr uid_t OTHER_USER = 65534;
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(folder); }
+  void SetUp() override {
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+  }
   void TearDown() override { fs::remove_all(folder); }
 
   const fs::path folder =
@@ -75,30 +78,22 @@ TEST_F(InstanceLockTest, PathNamesTheUserScopeAndNameInTheRuntimeFolder) {
             "/tmp/tintflux-" + std::to_string(getuid()) + "/x11-_1-we_.._x.lock");
 }
 
-// Without a runtime folder the lock goes into a folder of the user's own in /tmp, made closed to
-// everyone else whatever the umask.
-TEST_F(InstanceLockTest, TheFolderInTmpIsMadeTheUsersOwn) {
-  RuntimeFolder none(nullptr);
-  const std::string lock =
-      portable::InstanceLock::PathFor("weaaaa", "test-" + folder.filename().string());
-  const fs::path own = fs::path(lock).parent_path();
-  const bool existed = fs::exists(own);
+// The lock's folder (in /tmp when there is no runtime folder) is made the user's own and closed to
+// everyone else, whatever the umask.
+TEST_F(InstanceLockTest, TheFolderIsMadeTheUsersOwn) {
+  const fs::path made = folder / "made";
+  const std::string lock = (made / "lock").string();
   const mode_t oldMask = umask(0);
   auto held = portable::InstanceLock::TryAcquire(lock, problem);
   umask(oldMask);
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(problem, "");
   struct stat info {};
-  ASSERT_EQ(lstat(own.c_str(), &info), 0);
+  ASSERT_EQ(lstat(made.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_uid, geteuid());
-  if (!existed) {
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-  }
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_TRUE(portable::InstanceLock::IsHeld(lock, problem));
-  held.reset();
-  fs::remove(lock);
-  if (!existed) fs::remove(own);
 }
 
 // Whatever the lock cannot trust holds nothing: the program runs, told why, and a lock file held
@@ -142,38 +137,42 @@ TEST_F(InstanceLockTest, WhatAnotherUserCouldPlantIsNeverTrusted) {
   EXPECT_FALSE(fs::exists(folder / "target")) << "the link was not followed";
 }
 
-TEST_F(InstanceLockTest, AFolderInTmpThatIsNotTheUsersOwnIsNeverTrusted) {
-  RuntimeFolder none(nullptr);
-  const std::string lock = portable::InstanceLock::PathFor("weaaaa", "x");
-  const fs::path own = fs::path(lock).parent_path();
-  if (fs::exists(own)) GTEST_SKIP() << own << " is in use";
+TEST_F(InstanceLockTest, AFolderThatIsNotTheUsersOwnIsNeverTrusted) {
+  const fs::path locks = folder / "locks";
+  const std::string lock = (locks / "lock").string();
   struct Case {
     const char* what;
     mode_t mode;
-    uid_t owner;
+    bool theirs;
     std::string expected;
   };
-  const bool root = geteuid() == 0;
   const Case cases[] = {
-      {"open to others", 0777, geteuid(), own.string() + ": open to other users (mode 0777)"},
-      {"readable by the group", 0750, geteuid(),
-       own.string() + ": open to other users (mode 0750)"},
-      {"another user's", 0700, root ? OTHER_USER : geteuid(),
-       own.string() + ": not a folder of the user's own"},
+      {"open to others", 0777, false, locks.string() + ": open to other users (mode 0777)"},
+      {"readable by the group", 0750, false, locks.string() + ": open to other users (mode 0750)"},
+      {"another user's", 0700, true, locks.string() + ": not a folder of the user's own"},
   };
   for (const Case& c : cases) {
-    if (c.owner == geteuid() && std::string(c.what) == "another user's") continue;
-    ASSERT_EQ(mkdir(own.c_str(), c.mode), 0);
-    ASSERT_EQ(chmod(own.c_str(), c.mode), 0);
-    if (c.owner != geteuid()) {
-      ASSERT_EQ(chown(own.c_str(), c.owner, c.owner), 0);
+    if (c.theirs && geteuid() != 0) continue;  // only root can give a folder away
+    ASSERT_EQ(mkdir(locks.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(locks.c_str(), c.mode), 0);
+    if (c.theirs) {
+      ASSERT_EQ(chown(locks.c_str(), OTHER_USER, OTHER_USER), 0);
     }
     problem.clear();
     EXPECT_NE(portable::InstanceLock::TryAcquire(lock, problem), nullptr) << c.what;
     EXPECT_EQ(problem, c.expected);
+    problem.clear();
+    EXPECT_FALSE(portable::InstanceLock::IsHeld(lock, problem)) << c.what;
+    EXPECT_EQ(problem, c.expected);
     EXPECT_FALSE(fs::exists(lock)) << c.what << ": nothing is made in it";
-    fs::remove(own);
+    fs::remove(locks);
   }
+  const fs::path link = folder / "linked";
+  fs::create_symlink(folder, link);
+  problem.clear();
+  EXPECT_NE(portable::InstanceLock::TryAcquire((link / "lock").string(), problem), nullptr);
+  EXPECT_EQ(problem, link.string() + ": not a folder of the user's own")
+      << "a link is not a folder";
 }
 
 }  // namespace

@@ -14,12 +14,8 @@ namespace portable {
 
 namespace {
 
-constexpr const char* SHARED_FOLDER_PREFIX = "/tmp/tintflux-";
-
-std::string PrivateFolder() { return SHARED_FOLDER_PREFIX + std::to_string(getuid()); }
-
-// The folder of the lock in /tmp must be the user's own and closed to everyone else: whoever
-// may write in it could plant a lock there. Empty when it is, or why not.
+// The lock's folder is made if needed, and must be the user's own and closed to everyone else:
+// whoever may write in it could plant a lock there. Empty when it is, or why not.
 std::string CheckPrivateFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     return folder + ": " + std::strerror(errno);
@@ -40,12 +36,8 @@ std::string CheckPrivateFolder(const std::string& folder) {
 // Opens the lock file, or -1 with `problem` saying why it cannot be used. The file must be a
 // plain file of the user's own, and is never followed through a link.
 int OpenLockFile(const std::string& path, std::string& problem) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = path.substr(0, slash);
-  if (folder == PrivateFolder()) {
-    problem = CheckPrivateFolder(folder);
-    if (!problem.empty()) return -1;
-  }
+  problem = CheckPrivateFolder(path.substr(0, path.find_last_of('/')));
+  if (!problem.empty()) return -1;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     problem = path + ": " + std::strerror(errno);
@@ -99,7 +91,7 @@ std::string InstanceLock::PathFor(const std::string& name, const std::string& sc
   const std::string file = FileNamePart(scope) + "-" + FileNamePart(name) + ".lock";
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/tintflux-" + file;
-  return PrivateFolder() + "/" + file;
+  return "/tmp/tintflux-" + std::to_string(getuid()) + "/" + file;
 }
 
 InstanceLock::~InstanceLock() {

@@ -1,8 +1,8 @@
 // A lock that the running copies of the program share through a lock file: held with flock, so
 // it goes away with the process that holds it, however that process ends. Where no runtime folder
-// of the user's is known, the lock file lives in a folder of the user's own in /tmp, and a lock
-// file or folder that is not the user's own is never trusted: another user must not be able to
-// keep the program from starting by planting and holding one.
+// of the user's is known, the lock file lives in a folder of the user's own in /tmp. A lock file,
+// or a folder of locks, that is not the user's own is never trusted: another user must not be able
+// to keep the program from starting by planting and holding one.
 #pragma once
 
 #include <memory>
@@ -12,9 +12,10 @@ namespace portable {
 
 class InstanceLock {
  public:
-  // The lock, or null if another copy holds it. A lock that cannot be used safely (a folder or
-  // file that is not the user's own, or one that cannot be opened) holds nothing, so that it
-  // never keeps the program from starting; `problem` then says why.
+  // The lock, or null if another copy holds it. Its folder is made (0700) if needed. A lock that
+  // cannot be used safely (a folder or file that is not the user's own or is open to others, or
+  // one that cannot be opened) holds nothing, so that it never keeps the program from starting;
+  // `problem` then says why.
   static std::unique_ptr<InstanceLock> TryAcquire(const std::string& path, std::string& problem);
   // Whether another copy holds the lock now, asked without keeping it; `problem` as above.
   static bool IsHeld(const std::string& path, std::string& problem);
