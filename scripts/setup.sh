@@ -2,6 +2,8 @@
 # Installs the Debian packages tintflux needs, if any are missing.
 #   scripts/setup.sh           what building, running and the Linux tests need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
+#   scripts/setup.sh package   also what making and checking the packages needs
+# (both may be given)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
@@ -9,10 +11,21 @@ packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark
           xvfb xdotool x11-utils imagemagick python3 procps
           python3-pil ffmpeg chromium)
 needs_i386=no
-if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-i686 wine wine32:i386)
-  needs_i386=yes
-fi
+for group in "$@"; do
+  case $group in
+    windows)
+      packages+=(g++-mingw-w64-i686 wine wine32:i386)
+      needs_i386=yes
+      ;;
+    package)
+      packages+=(dpkg-dev file lintian desktop-file-utils appstream groff-base man-db)
+      ;;
+    *)
+      echo "setup.sh: unknown group $group (windows, package)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
