@@ -222,7 +222,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
             x.close_window(window)
             self.assertEqual(viewer.wait(timeout=30), 0)
             self.assertEqual(viewer.stderr.read().decode(errors="replace"),
-                             "tintflux: cannot save the picture to C:\\\\Temp\\\\tintflux.bmp: "
+                             "tintflux: cannot save the picture to C:\\Temp\\tintflux.bmp: "
                              "No such file or directory\r\n")  # a text stream on Windows
         self.assertEqual(os.listdir(self.temp_folder), ["tintflux.bmp"])
 
