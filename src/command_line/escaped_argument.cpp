@@ -41,7 +41,7 @@ std::string EscapedArgument(std::string_view text) {
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
+    if (c >= 0x20 && c < 0x7F) {
       shown += static_cast<char>(c);
       ++i;
     } else if (const std::size_t length = c >= 0x80 ? PrintableSequenceLength(text, i) : 0) {
@@ -49,9 +49,6 @@ std::string EscapedArgument(std::string_view text) {
       i += length;
     } else {
       switch (c) {
-        case '\\':
-          shown += "\\\\";
-          break;
         case '\n':
           shown += "\\n";
           break;

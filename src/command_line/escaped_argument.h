@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
-// `text` with \n, \r, \t, backslash and every other control character or invalid UTF-8 byte
-// written as a C-style escape (\x1b); printable ASCII and well-formed UTF-8 text stay as they are.
+// `text` with \n, \r, \t and every other control character or invalid UTF-8 byte written as a
+// C-style escape (\x1b); printable ASCII (backslashes too: Windows paths stay readable) and
+// well-formed UTF-8 text stay as they are.
 std::string EscapedArgument(std::string_view text);

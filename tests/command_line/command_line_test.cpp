@@ -19,7 +19,7 @@ TEST(EscapedArgumentTest, ShowsControlsAndBrokenBytesAsEscapesAndKeepsText) {
       {"a b/c.bmp", "a b/c.bmp"},
       {"\x1b[2J", "\\x1b[2J"},
       {"line\nnext\r\tend", "line\\nnext\\r\\tend"},
-      {"back\\slash", "back\\\\slash"},
+      {"C:\\Temp\\tintflux.bmp", "C:\\Temp\\tintflux.bmp"},
       {std::string("nul\0in", 6), "nul\\x00in"},
       {"del\x7f", "del\\x7f"},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8"},
