@@ -14,7 +14,7 @@
 // runs a copy of its own, as a copy on another X display does.
 #include "canvas_display.h"
 
-#include <emscripten.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -25,68 +25,21 @@
 
 #include "ansi_text.h"
 
+// The page's side, in canvas_display.js.
+extern "C" {
+int CanvasDesktopWidth();
+int CanvasDesktopHeight();
+void CanvasPlaceFrame(const char* title, int left, int top, int width, int height, int clientLeft,
+                      int clientTop, int clientWidth, int clientHeight);
+void CanvasSetFrameVisible(int visible);
+void CanvasDraw(const void* rgba, int width, int height);
+void CanvasSleep(double timeoutMs);
+void CanvasWake();
+}
+
 namespace portable {
 
 namespace {
-
-EM_JS(int, DesktopWidth, (), { return document.getElementById('desktop').clientWidth; });
-EM_JS(int, DesktopHeight, (), { return document.getElementById('desktop').clientHeight; });
-
-// Places the frame at the outer rectangle and the canvas at the client rectangle within it.
-EM_JS(void, PlaceFrame,
-      (const char* title, int left, int top, int width, int height, int clientLeft, int clientTop,
-       int clientWidth, int clientHeight),
-      {
-        const frame = document.getElementById('window');
-        const text = UTF8ToString(title);
-        document.getElementById('window-title').textContent = text;
-        document.title = text;
-        Object.assign(
-            frame.style,
-            {left : left + 'px', top : top + 'px', width : width + 'px', height : height + 'px'});
-        frame.style.setProperty('--client-left', clientLeft + 'px');
-        frame.style.setProperty('--client-top', clientTop + 'px');
-        const canvas = document.getElementById('window-client');
-        canvas.width = clientWidth;
-        canvas.height = clientHeight;
-        Object.assign(canvas.style, {width : clientWidth + 'px', height : clientHeight + 'px'});
-      });
-
-EM_JS(void, SetFrameVisible, (int visible),
-      { document.getElementById('window').hidden = !visible; });
-
-// Shows `width` x `height` RGBA pixels. The ImageData is kept while the module's memory stays
-// where it is (growing the memory moves it).
-EM_JS(void, DrawClient, (const void* rgba, int width, int height), {
-  const canvas = document.getElementById('window-client');
-  let shown = Module.canvasDisplayImage;
-  if (!shown || shown.data.buffer != = HEAPU8.buffer || shown.data.byteOffset !=
-      = rgba || shown.width != = width || shown.height != = height) {
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    shown = Module.canvasDisplayImage = new ImageData(bytes, width, height);
-  }
-  if (!Module.canvasDisplayContext) {
-    Module.canvasDisplayContext = canvas.getContext('2d', {alpha : false});
-  }
-  Module.canvasDisplayContext.putImageData(shown, 0, 0);
-});
-
-// Gives the page its event loop back until Wake() is called or `timeoutMs` has passed (a negative
-// timeout: until Wake()).
-EM_ASYNC_JS(void, SleepUntilWoken, (double timeoutMs), {
-  await new Promise(resolve = > {
-    const timer = timeoutMs >= 0 ? setTimeout(resolve, timeoutMs) : undefined;
-    Module.canvasDisplayWake = () = > {
-      clearTimeout(timer);
-      resolve();
-    };
-  });
-  Module.canvasDisplayWake = undefined;
-});
-
-EM_JS(void, Wake, (), {
-  if (Module.canvasDisplayWake) Module.canvasDisplayWake();
-});
 
 constexpr unsigned CHARACTER_ENTER = 13;
 constexpr unsigned CHARACTER_BACKSPACE = 8;
@@ -128,14 +81,14 @@ class CanvasWindow final : public NativeWindow {
         shown_(pixels_.size(), CanvasPixel(0)) {
     const RECT& outer = placement.outer;
     const RECT& client = placement.client;
-    PlaceFrame(title.c_str(), outer.left, outer.top, outer.right - outer.left,
-               outer.bottom - outer.top, client.left - outer.left, client.top - outer.top, width_,
-               height_);
+    CanvasPlaceFrame(title.c_str(), outer.left, outer.top, outer.right - outer.left,
+                     outer.bottom - outer.top, client.left - outer.left, client.top - outer.top,
+                     width_, height_);
     open_ = this;
   }
   ~CanvasWindow() override {
     open_ = nullptr;
-    SetFrameVisible(false);
+    CanvasSetFrameVisible(false);
   }
   CanvasWindow(const CanvasWindow&) = delete;
   CanvasWindow& operator=(const CanvasWindow&) = delete;
@@ -145,11 +98,11 @@ class CanvasWindow final : public NativeWindow {
   std::uint32_t* Pixels() override { return pixels_.data(); }
   void Changed() override {
     for (std::size_t i = 0; i < pixels_.size(); ++i) shown_[i] = CanvasPixel(pixels_[i]);
-    DrawClient(shown_.data(), width_, height_);
+    CanvasDraw(shown_.data(), width_, height_);
   }
   void SetVisible(bool visible) override {
-    SetFrameVisible(visible);
-    if (visible) DrawClient(shown_.data(), width_, height_);
+    CanvasSetFrameVisible(visible);
+    if (visible) CanvasDraw(shown_.data(), width_, height_);
   }
 
   WindowEvents& Events() { return events_; }
@@ -180,7 +133,7 @@ class CanvasDisplay final : public DisplayBackend {
   CanvasDisplay(const CanvasDisplay&) = delete;
   CanvasDisplay& operator=(const CanvasDisplay&) = delete;
 
-  ScreenSize UsableArea() override { return {DesktopWidth(), DesktopHeight()}; }
+  ScreenSize UsableArea() override { return {CanvasDesktopWidth(), CanvasDesktopHeight()}; }
 
   std::unique_ptr<NativeWindow> OpenWindow(const std::string& title,
                                            const WindowPlacement& placement,
@@ -196,7 +149,7 @@ class CanvasDisplay final : public DisplayBackend {
   std::uint64_t NowMs() override { return static_cast<std::uint64_t>(emscripten_get_now()); }
 
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
-    SleepUntilWoken(timeoutMs ? static_cast<double>(*timeoutMs) : -1.0);
+    CanvasSleep(timeoutMs ? static_cast<double>(*timeoutMs) : -1.0);
   }
 
  private:
@@ -211,7 +164,7 @@ class CanvasDisplay final : public DisplayBackend {
     const std::optional<unsigned> code = KeyCharacter(*event);
     if (!code) return EM_FALSE;
     display.window_->Events().OnCharacter(*code);
-    Wake();
+    CanvasWake();
     return EM_TRUE;
   }
 
@@ -230,7 +183,7 @@ class CanvasDisplay final : public DisplayBackend {
     CanvasDisplay& display = Of(data);
     if (display.window_ == nullptr) return EM_FALSE;
     display.window_->Events().OnCloseRequest();
-    Wake();
+    CanvasWake();
     return EM_TRUE;
   }
 
