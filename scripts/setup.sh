@@ -2,15 +2,23 @@
 # Installs the Debian packages tintflux needs, if any are missing.
 #   scripts/setup.sh           what building, running and the Linux tests need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
+#   scripts/setup.sh web       also Emscripten, Node.js and Chromium for the web build and its test
+# (both may be given).
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
           xvfb xdotool x11-utils imagemagick python3 procps)
 needs_i386=no
-if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-i686 wine wine32:i386)
-  needs_i386=yes
-fi
+for extra in "$@"; do
+  case $extra in
+    windows)
+      packages+=(g++-mingw-w64-i686 wine wine32:i386)
+      needs_i386=yes
+      ;;
+    web) packages+=(emscripten nodejs chromium) ;;
+    *) echo "setup.sh: unknown part '$extra' (windows or web)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
