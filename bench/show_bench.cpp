@@ -11,12 +11,12 @@
 
 #include "app/show_controller.h"
 #include "patterns/pattern_generator.h"
+#include "platform/portable/headless/headless_display.h"
 #include "window/window_engine.h"
 
 namespace {
 
-// The viewer as it stands after start-up, on the headless display that a program without SDL
-// shows its windows on.
+// The viewer as it stands after start-up, on the headless display.
 struct Show {
   Show() {
     TheImage.Initialize(8, 320, 240);
@@ -27,6 +27,7 @@ struct Show {
   }
   ~Show() { std::filesystem::remove(picture); }
 
+  portable::HeadlessDisplay& display = portable::UseHeadlessDisplay();
   WindowEngine engine{SW_SHOWDEFAULT, reinterpret_cast<HINSTANCE>(0x400000), nullptr,
                       const_cast<char*>("")};
   Palette palette{256};

@@ -7,7 +7,9 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils imagemagick python3 procps)
+          libpng-dev libgif-dev
+          xvfb xdotool x11-utils imagemagick python3 procps
+          python3-pil ffmpeg chromium)
 needs_i386=no
 for extra in "$@"; do
   case $extra in

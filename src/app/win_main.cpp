@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int kBitCount = 8;
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-constexpr UINT_PTR kTimerId = 0;
-constexpr UINT kTimerPeriodMs = 10;
+constexpr int PICTURE_BIT_COUNT = 8;
+constexpr int PICTURE_WIDTH = 320;
+constexpr int PICTURE_HEIGHT = 240;
+constexpr UINT_PTR TIMER_ID = 0;
+constexpr UINT TIMER_PERIOD_MS = 10;
 
 }  // namespace
 
@@ -20,12 +20,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                    int showCommand) {
   try {
     WindowEngine engine(showCommand, instance, previousInstance, commandLine);
-    TheImage.Initialize(kBitCount, kWidth, kHeight);
+    TheImage.Initialize(PICTURE_BIT_COUNT, PICTURE_WIDTH, PICTURE_HEIGHT);
     GeneratePattern(CurrentPattern, &TheImage);
     Palette palette(256);
     ShowNewPicture(palette);
 
-    const UINT_PTR timer = SetTimer(engine.GetHwnd(), kTimerId, kTimerPeriodMs, nullptr);
+    const UINT_PTR timer = SetTimer(engine.GetHwnd(), TIMER_ID, TIMER_PERIOD_MS, nullptr);
     engine.AddHandler(WM_TIMER, OnTimer);
     engine.AddHandler(WM_CHAR, OnChar);
     engine.Run();

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/dib_layout.h"
+
 namespace {
 
-constexpr DWORD kHeadersBytes = 14 + 40;
+constexpr DWORD HEADERS_BYTES = 14 + 40;
 
 void PutWord(std::FILE* file, WORD value) {
   const BYTE bytes[2] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8)};
@@ -23,8 +25,8 @@ void PutDword(std::FILE* file, DWORD value) {
 void PutLong(std::FILE* file, LONG value) { PutDword(file, static_cast<DWORD>(value)); }
 
 int RowStride(const BITMAPINFOHEADER& header) {
-  const int stride = (header.biBitCount * header.biWidth + 31) / 32 * 4;
-  return stride > 0 ? stride : 0;
+  const long long stride = dib::RowStride(header.biWidth, header.biBitCount);
+  return stride > 0 ? static_cast<int>(stride) : 0;
 }
 
 }  // namespace
@@ -65,10 +67,10 @@ void BmpWriter::PrepareHeaders(Graph& image) {
   fileHeader = {};
   fileHeader.bfType = 0x4D42;
   // The real size of the file: readers that check it reject anything else.
-  fileHeader.bfSize = kHeadersBytes + tableBytes + pixelBytes;
+  fileHeader.bfSize = HEADERS_BYTES + tableBytes + pixelBytes;
   fileHeader.bfReserved1 = 0;
   fileHeader.bfReserved2 = 0;
-  fileHeader.bfOffBits = kHeadersBytes + tableBytes;
+  fileHeader.bfOffBits = HEADERS_BYTES + tableBytes;
 }
 
 int BmpWriter::WriteHeaders() {
@@ -103,7 +105,7 @@ void BmpWriter::WriteRows(Graph& image) {
   const int stride = RowStride(infoHeader);
   std::vector<BYTE> row(static_cast<std::size_t>(stride), 0);
   for (int i = 0; i < infoHeader.biHeight; ++i) {
-    const int y = infoHeader.biHeight - 1 - i;
+    const int y = dib::StoredRow(i, infoHeader.biHeight);
     for (int x = 0; x < infoHeader.biWidth; ++x) {
       if (infoHeader.biBitCount == 24) {
         RGBQUAD color{};

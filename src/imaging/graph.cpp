@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dib_layout.h"
+
 namespace {
 
-constexpr std::size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
-constexpr std::size_t kColorTableBytes = 256 * sizeof(RGBQUAD);
-
-int StrideOf(int width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
+constexpr std::size_t HEADER_BYTES = sizeof(BITMAPINFOHEADER);
+constexpr std::size_t COLOR_TABLE_BYTES = 256 * sizeof(RGBQUAD);
 
 // x mod size in 0 ... size - 1, for either sign of x.
 int WrapCoordinate(int x, int size) {
@@ -39,7 +39,8 @@ void Graph::Copy(Graph& source) {
   if (bitCount != source.bitCount)
     throw "void Graph::Copy(...), source and *this formats must match.";
   const int bytesPerPixel = source.paletted ? 1 : 3;
-  const int stride = StrideOf(source.width, source.paletted ? 8 : 24);
+  const auto stride =
+      static_cast<std::size_t>(dib::RowStride(source.width, source.paletted ? 8 : 24));
   const std::size_t n = static_cast<std::size_t>(height - 1) * stride +
                         static_cast<std::size_t>(width) * bytesPerPixel;
   if (bits != nullptr && source.bits != nullptr) std::memmove(bits, source.bits, n);
@@ -54,10 +55,10 @@ void Graph::Initialize(int new_bit_count, int new_width, int new_height) {
   std::size_t infoBytes = 0;
   if (new_bit_count == 8) {
     paletted = 1;
-    infoBytes = kHeaderBytes + kColorTableBytes;
+    infoBytes = HEADER_BYTES + COLOR_TABLE_BYTES;
   } else if (new_bit_count == 24) {
     paletted = 0;
-    infoBytes = kHeaderBytes;
+    infoBytes = HEADER_BYTES;
   } else {
     throw "Invalid new_bit_count value in Graph constructor.\n";
   }
@@ -68,7 +69,7 @@ void Graph::Initialize(int new_bit_count, int new_width, int new_height) {
 
   // calloc leaves every colour-table entry black, matching the zeroed cached palette.
   BITMAPINFOHEADER& header = pbmi->bmiHeader;
-  header.biSize = kHeaderBytes;
+  header.biSize = HEADER_BYTES;
   header.biWidth = width;
   header.biHeight = height;
   header.biPlanes = 1;
@@ -188,11 +189,9 @@ void Graph::NormalizeCoordinates(int& x, int& y) {
   if (y < 0) y = 0;
 }
 
-int Graph::Stride() const { return StrideOf(width, bitCount); }
+int Graph::Stride() const { return static_cast<int>(dib::RowStride(width, bitCount)); }
 
 BYTE* Graph::PixelAddress(int x, int y) {
-  const int row = height - 1 - y;
   const int bytesPerPixel = bitCount == 24 ? 3 : 1;
-  return bits + static_cast<std::size_t>(row) * Stride() +
-         static_cast<std::size_t>(x) * bytesPerPixel;
+  return bits + dib::RowOffset(y, height, Stride()) + static_cast<std::size_t>(x) * bytesPerPixel;
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int kRed = 2;
-constexpr int kGreen = 1;
-constexpr int kBlue = 0;
+constexpr int RED_CHANNEL = 2;
+constexpr int GREEN_CHANNEL = 1;
+constexpr int BLUE_CHANNEL = 0;
 
 BYTE& Channel(RGBQUAD& entry, int byteOffset) {
   return reinterpret_cast<BYTE*>(&entry)[byteOffset];
@@ -58,9 +58,9 @@ void Palette::ReadFromDC(HDC dc) {
 }
 
 void Palette::Rotate(int redMode, int greenMode, int blueMode) {
-  RotateChannel(kRed, redMode);
-  RotateChannel(kGreen, greenMode);
-  RotateChannel(kBlue, blueMode);
+  RotateChannel(RED_CHANNEL, redMode);
+  RotateChannel(GREEN_CHANNEL, greenMode);
+  RotateChannel(BLUE_CHANNEL, blueMode);
 }
 
 void Palette::RotateChannel(int byteOffset, int mode) {

@@ -11,8 +11,8 @@
 #endif
 #include <windows.h>
 #else
-#include "portable/files.h"
-#include "portable/gdi.h"
-#include "portable/user.h"
-#include "portable/win32_types.h"
+#include "platform/portable/files/files.h"
+#include "platform/portable/gdi/gdi.h"
+#include "platform/portable/user/user.h"
+#include "platform/portable/win32_types.h"
 #endif

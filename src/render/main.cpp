@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "command_line/escaped_argument.h"
+#include "render/picture_files.h"
 #include "render/press_renderer.h"
 #include "render/progress_line.h"
 #include "render/render_options.h"
 #include "render/staged_output.h"
+#include "tintflux_version.h"
 
 namespace {
 
@@ -26,9 +29,9 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-std::string PressFileName(int press) {
+std::string PressFileName(int press, PictureFormat format) {
   char name[32];
-  std::snprintf(name, sizeof name, "press-%03d.bmp", press);
+  std::snprintf(name, sizeof name, "press-%03d.%s", press, FormatExtension(format));
   return name;
 }
 
@@ -37,7 +40,7 @@ std::string SizeText(const RenderOptions& options) {
 }
 
 std::string DirectoryText(const RenderOptions& options) {
-  return "OUTDIR " + options.outputDirectory;
+  return "OUTDIR " + EscapedArgument(options.outputDirectory);
 }
 
 // Renders every press into the staging folder; returns the reason it stopped early, or nothing.
@@ -47,8 +50,9 @@ std::optional<std::string> RenderPresses(const RenderOptions& options, PressRend
   for (int press = 1; press <= options.presses; ++press) {
     if (interrupted) return "interrupted; nothing was written";
     renderer.Press();
-    const std::string name = PressFileName(press);
-    if (renderer.Save(output.StagePath(name)) != 0) {
+    if (options.caption) renderer.DrawCaption();
+    const std::string name = PressFileName(press, options.format);
+    if (!renderer.Save(options.format, output.StagePath(name))) {
       return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
     }
     progress.Update(press);
@@ -87,7 +91,8 @@ int Render(const RenderOptions& options) {
   const int count = options.presses;
   std::printf("Wrote %d %s of %s to %s: %s%s\n", count, count == 1 ? "picture" : "pictures",
               SizeText(options).c_str(), options.outputDirectory.c_str(),
-              count == 1 ? "" : (PressFileName(1) + " ... ").c_str(), PressFileName(count).c_str());
+              count == 1 ? "" : (PressFileName(1, options.format) + " ... ").c_str(),
+              PressFileName(count, options.format).c_str());
   return EXIT_RENDERED;
 }
 
@@ -103,6 +108,16 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(RENDER_USAGE, stdout);
     return EXIT_RENDERED;
+  }
+  if (options.version) {
+    std::puts("tintflux " TINTFLUX_VERSION);
+    return EXIT_RENDERED;
+  }
+
+  if (!FormatBuilt(options.format)) {
+    return Fail(std::string("--format ") + FormatExtension(options.format) +
+                    ": not in this build, which writes BMP files only",
+                EXIT_BAD_ARGUMENT);
   }
 
   std::signal(SIGINT, OnInterrupt);

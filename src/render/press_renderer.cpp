@@ -1,10 +1,11 @@
 #include "render/press_renderer.h"
 
-#include "export/bmp_writer.h"
 #include "imaging/palette.h"
 #include "patterns/palette_maker.h"
 #include "patterns/pattern_generator.h"
 #include "patterns/random_source.h"
+#include "platform/win32.h"
+#include "render/picture_files.h"
 
 PressRenderer::PressRenderer(int width, int height) {
   ResetRandom();
@@ -29,10 +30,22 @@ void PressRenderer::Press() {
   ShowPattern();
 }
 
-int PressRenderer::Save(const std::string& path) { return BmpWriter().Save(path.c_str(), image); }
+void PressRenderer::DrawCaption() {
+  HDC dc = image.GetMemoryDC();
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  char caption[64];
+  const int length = wsprintfA(caption, "#%2d - Press any key for next image", pattern);
+  TextOutA(dc, 1, 1, caption, length);
+  // The window shows the back image, caption and all; the writers read the front one.
+  image.Present();
+}
+
+bool PressRenderer::Save(PictureFormat format, const std::string& path) {
+  return WritePictureFile(format, path, image);
+}
 
 // The caption the viewer then draws goes into the back image only and is overwritten by the next
-// pattern, so it never reaches a saved file.
+// pattern, so it never reaches the viewer's saved file.
 void PressRenderer::ShowPattern() {
   GeneratePattern(pattern, &image);
   Palette palette(256);

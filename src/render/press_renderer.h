@@ -4,6 +4,7 @@
 #include <string>
 
 #include "imaging/buffered_graph.h"
+#include "render/render_options.h"
 
 class PressRenderer {
  public:
@@ -17,8 +18,14 @@ class PressRenderer {
   // The next key press: the next pattern with a fresh palette, as the viewer shows it.
   void Press();
 
-  // Writes the picture as the viewer saves it after a key press; returns BmpWriter::Save's code.
-  int Save(const std::string& path);
+  // Draws the caption into the picture as the window shows it: the viewer's text at (1, 1) in the
+  // system font, its colours the nearest entries of the fresh palette. The viewer's own saved
+  // file never has it; pictures saved after this call do, until the next press.
+  void DrawCaption();
+
+  // Writes the picture in the format: as BMP, exactly the file the viewer saves after a key
+  // press. True when the whole file was written.
+  bool Save(PictureFormat format, const std::string& path);
 
   int Pattern() const { return pattern; }
 

@@ -1,11 +1,12 @@
 #include "render/render_options.h"
 
-#include <charconv>
 #include <string_view>
-#include <system_error>
+
+#include "command_line/escaped_argument.h"
+#include "command_line/whole_number.h"
 
 const char* const RENDER_USAGE =
-    "Usage: tintflux-render [--presses N] [--size WxH] OUTDIR\n"
+    "Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] [--size WxH] OUTDIR\n"
     "\n"
     "Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...\n"
     "press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key\n"
@@ -14,34 +15,45 @@ const char* const RENDER_USAGE =
     "once\n"
     "every picture has been written.\n"
     "\n"
+    "  --format F    what each press is written as (default bmp):\n"
+    "                  bmp  the viewer's own 8-bit BMP file\n"
+    "                  png  the same picture as an 8-bit indexed PNG, press-NNN.png\n"
+    "                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 "
+    "ms\n"
+    "                       each, two palette steps apart, looping for ever (2.56 s a loop)\n"
+    "  --caption     draw the caption into every picture, as the window shows it\n"
     "  --presses N   number of key presses to replay, 1 ... 999 (default 44: every pattern once)\n"
     "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
     "viewer's)\n"
     "  --help        show this text\n"
+    "  --version     show the version of tintflux\n"
     "\n"
     "Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be\n"
     "created or written, 1 for any other failure.\n";
 
 namespace {
 
-// A whole decimal number and nothing else, or nothing when the text is not one or overflows.
-bool ParseWholeNumber(std::string_view text, int& value) {
-  if (text.empty() || text.front() == '+' || text.front() == '-') return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
 void ParsePresses(std::string_view text, RenderOptions& options) {
   int presses = 0;
   if (!ParseWholeNumber(text, presses) || presses < 1 || presses > MAX_PRESSES) {
-    throw ArgumentError("--presses " + std::string(text) + ": expected a whole number from 1 to " +
-                        std::to_string(MAX_PRESSES));
+    throw ArgumentError("--presses " + EscapedArgument(text) +
+                        ": expected a whole number from 1 to " + std::to_string(MAX_PRESSES));
   }
   options.presses = presses;
 }
 
+void ParseFormat(std::string_view text, RenderOptions& options) {
+  for (const PictureFormat format : {PictureFormat::BMP, PictureFormat::PNG, PictureFormat::GIF}) {
+    if (text == FormatExtension(format)) {
+      options.format = format;
+      return;
+    }
+  }
+  throw ArgumentError("--format " + EscapedArgument(text) + ": expected bmp, png or gif");
+}
+
 void ParseSize(std::string_view text, RenderOptions& options) {
-  const std::string expected = "--size " + std::string(text) + ": ";
+  const std::string expected = "--size " + EscapedArgument(text) + ": ";
   const std::size_t cross = text.find('x');
   int width = 0;
   int height = 0;
@@ -59,39 +71,70 @@ void ParseSize(std::string_view text, RenderOptions& options) {
 
 }  // namespace
 
+const char* FormatExtension(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::PNG:
+      return "png";
+    case PictureFormat::GIF:
+      return "gif";
+    case PictureFormat::BMP:
+      break;
+  }
+  return "bmp";
+}
+
 RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   RenderOptions options;
   bool haveDirectory = false;
+  bool givenPresses = false;
+  bool givenSize = false;
+  bool givenFormat = false;
+  bool givenCaption = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    const bool takesValue = name == "--presses" || name == "--size";
+    const bool takesValue = name == "--presses" || name == "--size" || name == "--format";
     std::string_view value;
     if (takesValue && equals != std::string_view::npos) {
       value = argument.substr(equals + 1);
     } else if (takesValue) {
-      if (i + 1 == argc) throw ArgumentError(std::string(name) + ": missing its value");
+      if (i + 1 == argc) throw ArgumentError(EscapedArgument(name) + ": missing its value");
       value = argv[++i];
     }
 
     if (name == "--presses") {
+      RejectRepeated(givenPresses, "--presses");
+      givenPresses = true;
       ParsePresses(value, options);
     } else if (name == "--size") {
+      RejectRepeated(givenSize, "--size");
+      givenSize = true;
       ParseSize(value, options);
+    } else if (name == "--format") {
+      RejectRepeated(givenFormat, "--format");
+      givenFormat = true;
+      ParseFormat(value, options);
+    } else if (argument == "--caption") {
+      RejectRepeated(givenCaption, "--caption");
+      givenCaption = true;
+      options.caption = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
-      throw ArgumentError(std::string(argument) + ": unknown option (see --help)");
+      throw ArgumentError(EscapedArgument(argument) + ": unknown option (see --help)");
     } else if (argument.empty()) {
       throw ArgumentError("OUTDIR: an empty name cannot be created");
     } else if (haveDirectory) {
-      throw ArgumentError(std::string(argument) + ": only one OUTDIR can be given");
+      throw ArgumentError(EscapedArgument(argument) + ": only one OUTDIR can be given");
     } else {
       options.outputDirectory = argument;
       haveDirectory = true;
     }
   }
-  if (!options.help && !haveDirectory) throw ArgumentError("OUTDIR: missing (see --help)");
+  if (!options.help && !options.version && !haveDirectory)
+    throw ArgumentError("OUTDIR: missing (see --help)");
   return options;
 }

@@ -1,27 +1,33 @@
 // The command line of tintflux-render.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
+#include "command_line/argument_error.h"
+
+// What each press is written as: the viewer's BMP file, a PNG of the same picture, or the
+// picture's colour-cycling loop as an animated GIF.
+enum class PictureFormat { BMP, PNG, GIF };
+
 struct RenderOptions {
+  PictureFormat format = PictureFormat::BMP;
+  bool caption = false;
   int presses = 44;
   int width = 320;
   int height = 240;
   std::string outputDirectory;
   bool help = false;
-};
-
-// A bad argument; the message names it.
-class ArgumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  bool version = false;
 };
 
 constexpr int MAX_PRESSES = 999;  // keeps the file names at three digits
 constexpr int MAX_SIDE = 16384;   // keeps every pattern's arithmetic far inside 32 bits
 
-// Reads `tintflux-render [--presses N] [--size WxH] OUTDIR`; throws ArgumentError.
+// The file name extension of a format, without the dot: "bmp", "png" or "gif".
+const char* FormatExtension(PictureFormat format);
+
+// Reads `tintflux-render [--format F] [--caption] [--presses N] [--size WxH] OUTDIR`, or --help or
+// --version; throws ArgumentError.
 RenderOptions ParseRenderOptions(int argc, const char* const* argv);
 
 extern const char* const RENDER_USAGE;

@@ -16,14 +16,14 @@
 #include "patterns/palette_maker.h"
 #include "patterns/pattern_generator.h"
 #include "patterns/random_source.h"
-#include "platform/portable/gdi_objects.h"
-#include "platform/portable/headless_display.h"
+#include "platform/portable/gdi/gdi_objects.h"
+#include "platform/portable/headless/headless_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const HINSTANCE kInstance = reinterpret_cast<HINSTANCE>(0x400000);
+const HINSTANCE INSTANCE = reinterpret_cast<HINSTANCE>(0x400000);
 
 std::vector<char> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -125,7 +125,7 @@ class ShowTest : public ::testing::Test {
       }
       display->AdvanceClock(10);
     });
-    return WinMain(kInstance, nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+    return WinMain(INSTANCE, nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
   }
 
   // Timer ticks so far: each paints the window once, and nothing else does after the first wait.

@@ -143,7 +143,14 @@ class RenderTest(unittest.TestCase):
 
     def test_help(self):
         result = self.render("--help")
-        self.assertIn("Usage: tintflux-render [--presses N] [--size WxH] OUTDIR", result.stdout)
+        self.assertIn("Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] "
+                      "[--size WxH] OUTDIR", result.stdout)
+        self.assertEqual(os.listdir(self.work), [])
+
+    def test_version(self):
+        result = self.render("--version")
+        self.assertEqual(result.stdout, f"tintflux {os.environ['TINTFLUX_VERSION']}\n")
+        self.assertEqual(result.stderr, "")
         self.assertEqual(os.listdir(self.work), [])
 
     def assert_refused(self, args, named, created=None, **kwargs):
@@ -178,6 +185,9 @@ class RenderTest(unittest.TestCase):
             (["--size", "20000x20000", out], "--size 20000x20000"),
             ([], "OUTDIR"),
             ([out, self.path("other")], self.path("other")),
+            (["--presses", "2", "--presses", "3", out], "--presses: given more than once"),
+            (["--size", "8x8", "--size=9x9", out], "--size: given more than once"),
+            (["--b\x1b[2Jogus", out], "--b\\x1b[2Jogus"),
         ]
         for args, named in cases:
             with self.subTest(args=args):

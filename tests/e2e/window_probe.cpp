@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-constexpr RGBQUAD kColour{0x30, 0x60, 0x90, 0};  // 0x906030 on the screen
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 240;
+constexpr RGBQUAD COLOUR{0x30, 0x60, 0x90, 0};  // 0x906030 on the screen
 
 bool paintTicks = true;
 HDC picture = nullptr;
@@ -31,17 +31,17 @@ HDC MakePicture() {
     RGBQUAD colors[256];
   } info{};
   info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = kWidth;
-  info.header.biHeight = kHeight;
+  info.header.biWidth = WIDTH;
+  info.header.biHeight = HEIGHT;
   info.header.biPlanes = 1;
   info.header.biBitCount = 8;
   info.header.biCompression = BI_RGB;
-  info.colors[1] = kColour;
+  info.colors[1] = COLOUR;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
                                     &bits, nullptr, 0);
   if (bitmap == nullptr) return nullptr;
-  std::memset(bits, 1, static_cast<std::size_t>(kWidth) * kHeight);
+  std::memset(bits, 1, static_cast<std::size_t>(WIDTH) * HEIGHT);
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, bitmap);
   return dc;
@@ -51,7 +51,7 @@ LRESULT CALLBACK OnTimer(HWND window, UINT, WPARAM, LPARAM) {
   ++ticks;
   if (paintTicks) {
     HDC dc = GetDC(window);
-    BitBlt(dc, 0, 0, kWidth - 1, kHeight - 1, picture, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, WIDTH - 1, HEIGHT - 1, picture, 0, 0, SRCCOPY);
     ReleaseDC(window, dc);
   }
   return 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/thrown.h"
-#include "platform/portable/gdi_objects.h"
+#include "platform/portable/gdi/gdi_objects.h"
 
 namespace {
 

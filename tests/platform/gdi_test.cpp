@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/portable/gdi_objects.h"
+#include "platform/portable/gdi/gdi_objects.h"
 #include "platform/test_surface.h"
 #include "platform/win32.h"
 

@@ -1,6 +1,6 @@
 // The lock that running copies share: held by one holder at a time, seen by the others, and
 // free again once its holder lets go.
-#include "platform/portable/instance_lock.h"
+#include "platform/portable/display/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

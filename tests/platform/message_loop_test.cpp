@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "platform/portable/headless_display.h"
+#include "platform/portable/headless/headless_display.h"
 #include "platform/recording_window.h"
 #include "platform/win32.h"
 
 namespace {
 
-constexpr UINT kAppMessage = 0x0400;  // WM_USER
+constexpr UINT APP_MESSAGE = 0x0400;  // WM_USER
 
 class MessageLoopTest : public ::testing::Test {
  protected:
@@ -28,8 +28,8 @@ class MessageLoopTest : public ::testing::Test {
 TEST_F(MessageLoopTest, PostedMessagesComeInOrderAndOnlyForTheGivenWindow) {
   HWND first = windows.Create();
   HWND second = windows.Create();
-  PostMessageA(second, kAppMessage, 1, 0);
-  PostMessageA(first, kAppMessage, 2, 20);
+  PostMessageA(second, APP_MESSAGE, 1, 0);
+  PostMessageA(first, APP_MESSAGE, 2, 20);
   PostMessageA(first, WM_CHAR, 3, 0);
 
   MSG msg = Next(first);
@@ -42,23 +42,23 @@ TEST_F(MessageLoopTest, PostedMessagesComeInOrderAndOnlyForTheGivenWindow) {
 
 TEST_F(MessageLoopTest, MessageRangeFilterLeavesOtherMessagesQueued) {
   HWND window = windows.Create();
-  PostMessageA(window, kAppMessage, 0, 0);
+  PostMessageA(window, APP_MESSAGE, 0, 0);
   PostMessageA(window, WM_CHAR, 0, 0);
   MSG msg{};
   ASSERT_EQ(GetMessageA(&msg, window, WM_CHAR, WM_CHAR), TRUE);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));
-  EXPECT_EQ(Next(window).message, kAppMessage);
+  EXPECT_EQ(Next(window).message, APP_MESSAGE);
 }
 
 TEST_F(MessageLoopTest, QuitMessageEndsTheLoopAndDispatchReachesTheProcedure) {
   HWND window = windows.Create();
-  PostMessageA(window, kAppMessage, 9, 0);
+  PostMessageA(window, APP_MESSAGE, 9, 0);
   PostMessageA(window, WM_QUIT, 0, 0);
   MSG msg = Next(window);
   windows.received.clear();
   DispatchMessageA(&msg);
   ASSERT_EQ(windows.received.size(), 1u);
-  EXPECT_EQ(windows.received[0].message, kAppMessage);
+  EXPECT_EQ(windows.received[0].message, APP_MESSAGE);
   EXPECT_EQ(windows.received[0].wparam, 9u);
   EXPECT_EQ(GetMessageA(&msg, window, 0, 0), FALSE);
 }
@@ -102,8 +102,8 @@ TEST_F(MessageLoopTest, TimerWaitsForPostedMessagesAndPaint) {
   SetTimer(window, 1, 10, nullptr);
   windows.display.AdvanceClock(20);
   ShowWindow(window, SW_SHOW);
-  PostMessageA(window, kAppMessage, 0, 0);
-  EXPECT_EQ(Next(window).message, kAppMessage);
+  PostMessageA(window, APP_MESSAGE, 0, 0);
+  EXPECT_EQ(Next(window).message, APP_MESSAGE);
   const MSG paint = Next(window);
   EXPECT_EQ(paint.message, static_cast<UINT>(WM_PAINT));
   DispatchMessageA(&paint);  // the default handling validates the window

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/portable/headless_display.h"
+#include "platform/portable/headless/headless_display.h"
 #include "platform/win32.h"
 
 struct ReceivedMessage {

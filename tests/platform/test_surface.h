@@ -5,23 +5,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/gdi_objects.h"
+#include "platform/portable/gdi/gdi_objects.h"
 
 class TestSurface : public portable::Surface {
  public:
   TestSurface(int width, int height)
-      : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, kFill) {}
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  std::uint32_t* Pixels() override { return pixels_.data(); }
+      : width(width), height(height), pixels(static_cast<std::size_t>(width) * height, FILL) {}
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  std::uint32_t* Pixels() override { return pixels.data(); }
   void Changed() override { ++changes; }
-  std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 
-  static constexpr std::uint32_t kFill = 0x00ABCDEF;
+  static constexpr std::uint32_t FILL = 0x00ABCDEF;
   int changes = 0;
 
  private:
-  int width_;
-  int height_;
-  std::vector<std::uint32_t> pixels_;
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;
 };

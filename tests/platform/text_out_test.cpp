@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/portable/gdi_objects.h"
-#include "platform/portable/system_font.h"
+#include "platform/portable/gdi/gdi_objects.h"
+#include "platform/portable/gdi/system_font.h"
 #include "platform/test_surface.h"
 #include "platform/win32.h"
 
@@ -20,7 +20,7 @@ namespace {
 using portable::Glyph;
 using portable::SystemFontGlyph;
 
-constexpr BYTE kUntouched = 0xC3;
+constexpr BYTE UNTOUCHED = 0xC3;
 
 RGBQUAD Quad(BYTE red, BYTE green, BYTE blue) { return {blue, green, red, 0}; }
 
@@ -50,14 +50,14 @@ std::optional<bool> CellPixel(const Placement& placement, int x, int y) {
   return IsInk(SystemFontGlyph(placement.text[dx / 8]), dy, dx % 8);
 }
 
-// A DIB section selected into a memory context, its pixel block filled with kUntouched.
+// A DIB section selected into a memory context, its pixel block filled with UNTOUCHED.
 class DibImage {
  public:
   DibImage(int width, int height, int bitCount, const std::vector<RGBQUAD>& colors = {})
-      : width_(width),
-        height_(height),
-        bitCount_(bitCount),
-        stride_((width * bitCount / 8 + 3) / 4 * 4) {
+      : width(width),
+        height(height),
+        bitCount(bitCount),
+        stride((width * bitCount / 8 + 3) / 4 * 4) {
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(BITMAPINFOHEADER);
@@ -71,44 +71,41 @@ class DibImage {
     if (!colors.empty()) {
       std::memcpy(info.data() + sizeof header, colors.data(), colors.size() * sizeof(RGBQUAD));
     }
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()),
-                               DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<BYTE*>(bits);
-    dc_ = CreateCompatibleDC(nullptr);
-    previous_ = SelectObject(dc_, bitmap_);
-    if (bits_ != nullptr)
-      std::memset(bits_, kUntouched, static_cast<std::size_t>(stride_) * height);
+    void* block = nullptr;
+    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                              DIB_RGB_COLORS, &block, nullptr, 0);
+    bits = static_cast<BYTE*>(block);
+    dc = CreateCompatibleDC(nullptr);
+    previous = SelectObject(dc, bitmap);
+    if (bits != nullptr) std::memset(bits, UNTOUCHED, static_cast<std::size_t>(stride) * height);
   }
   ~DibImage() {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
   }
   DibImage(const DibImage&) = delete;
   DibImage& operator=(const DibImage&) = delete;
 
-  bool Ready() const { return bitmap_ != nullptr && bits_ != nullptr && previous_ != nullptr; }
-  HDC Dc() const { return dc_; }
-  HBITMAP Bitmap() const { return bitmap_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  int BytesPerPixel() const { return bitCount_ / 8; }
-  int Stride() const { return stride_; }
+  bool Ready() const { return bitmap != nullptr && bits != nullptr && previous != nullptr; }
+  HDC Dc() const { return dc; }
+  HBITMAP Bitmap() const { return bitmap; }
+  int Width() const { return width; }
+  int Height() const { return height; }
+  int BytesPerPixel() const { return bitCount / 8; }
+  int Stride() const { return stride; }
   // Rows are stored bottom-up: y = 0, the top row, is the last in the block.
-  const BYTE* Row(int y) const {
-    return bits_ + static_cast<std::size_t>(height_ - 1 - y) * stride_;
-  }
+  const BYTE* Row(int y) const { return bits + static_cast<std::size_t>(height - 1 - y) * stride; }
 
  private:
-  int width_;
-  int height_;
-  int bitCount_;
-  int stride_;
-  HBITMAP bitmap_ = nullptr;
-  BYTE* bits_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  int width;
+  int height;
+  int bitCount;
+  int stride;
+  HBITMAP bitmap = nullptr;
+  BYTE* bits = nullptr;
+  HDC dc = nullptr;
+  HGDIOBJ previous = nullptr;
 };
 
 // Checks every byte of the pixel block, row padding included: cell pixels hold the ink or the
@@ -116,7 +113,7 @@ class DibImage {
 ::testing::AssertionResult HoldsText(const DibImage& image, const Placement& placement,
                                      const std::vector<BYTE>& ink, const std::vector<BYTE>& paper) {
   const std::size_t size = static_cast<std::size_t>(image.BytesPerPixel());
-  const std::vector<BYTE> untouched(size, kUntouched);
+  const std::vector<BYTE> untouched(size, UNTOUCHED);
   for (int y = 0; y < image.Height(); ++y) {
     for (int x = 0; x < image.Width(); ++x) {
       const std::optional<bool> cell = CellPixel(placement, x, y);
@@ -129,7 +126,7 @@ class DibImage {
       }
     }
     for (int padding = image.Width() * image.BytesPerPixel(); padding < image.Stride(); ++padding) {
-      if (image.Row(y)[padding] != kUntouched) {
+      if (image.Row(y)[padding] != UNTOUCHED) {
         return ::testing::AssertionFailure() << "padding of row " << y << " was written";
       }
     }
@@ -316,7 +313,7 @@ TEST(TextOut, DrawsIntoAWindowsClientAreaAndTellsItsOwner) {
   for (int y = 0; y < surface.Height(); ++y) {
     for (int x = 0; x < surface.Width(); ++x) {
       const std::optional<bool> cell = CellPixel(placement, x, y);
-      const std::uint32_t expected = !cell ? TestSurface::kFill : *cell ? 0x123456 : 0xFEDCBA;
+      const std::uint32_t expected = !cell ? TestSurface::FILL : *cell ? 0x123456 : 0xFEDCBA;
       if (surface.At(x, y) != expected) ++wrong;
     }
   }

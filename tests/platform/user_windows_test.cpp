@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/headless_display.h"
+#include "platform/portable/headless/headless_display.h"
 #include "platform/recording_window.h"
 #include "platform/win32.h"
 
 namespace {
 
 // Our frame for WS_OVERLAPPEDWINDOW: a sizing border of 4 and a caption of 19 above the client.
-constexpr int kBorder = 4;
-constexpr int kCaption = 19;
-constexpr UINT kAppMessage = 0x0400;  // WM_USER
+constexpr int BORDER = 4;
+constexpr int CAPTION = 19;
+constexpr UINT APP_MESSAGE = 0x0400;  // WM_USER
 
 class UserWindowsTest : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ TEST_F(UserWindowsTest, CreationSendsItsMessagesInOrderBeforeReturning) {
   EXPECT_STREQ(create.lpszClass, windows.className.c_str());
   // WM_SIZE and WM_MOVE carry the client area's size and its position on the screen.
   EXPECT_EQ(windows.received[3].lparam, (239 << 16) | 319);
-  EXPECT_EQ(windows.received[4].lparam, ((50 + kBorder + kCaption) << 16) | (100 + kBorder));
+  EXPECT_EQ(windows.received[4].lparam, ((50 + BORDER + CAPTION) << 16) | (100 + BORDER));
   EXPECT_FALSE(portable::HeadlessWindow::Of(window)->Visible());
 }
 
@@ -49,8 +49,8 @@ TEST_F(UserWindowsTest, ClientAreaIsWhatTheDefaultNcCalcSizeLeavesInsideTheFrame
   const portable::WindowPlacement& placement = portable::HeadlessWindow::Of(window)->Placement();
   EXPECT_EQ(placement.outer.left, 100);
   EXPECT_EQ(placement.outer.bottom, 50 + 266);
-  EXPECT_EQ(placement.client.left, 100 + kBorder);
-  EXPECT_EQ(placement.client.top, 50 + kBorder + kCaption);
+  EXPECT_EQ(placement.client.left, 100 + BORDER);
+  EXPECT_EQ(placement.client.top, 50 + BORDER + CAPTION);
   EXPECT_EQ(placement.client.right - placement.client.left, 319);
   EXPECT_EQ(placement.client.bottom - placement.client.top, 239);
 }
@@ -108,7 +108,7 @@ TEST_F(UserWindowsTest, UnknownClassOrChildWindowIsNotCreated) {
 
 TEST_F(UserWindowsTest, DestroyWindowSendsDestroyMessagesOnceAndLaterCallsDoNothing) {
   HWND window = windows.Create();
-  PostMessageA(window, kAppMessage, 0, 0);
+  PostMessageA(window, APP_MESSAGE, 0, 0);
   windows.received.clear();
   EXPECT_TRUE(DestroyWindow(window));
   EXPECT_EQ(windows.Messages(), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
@@ -223,7 +223,7 @@ TEST(AdjustWindowRectEx, WidensTheClientRectangleByTheFrame) {
 TEST(GetSystemMetrics, FullScreenClientAreaIsTheUsableAreaLessACaption) {
   portable::UseHeadlessDisplay().SetScreenSize(800, 600);
   EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 800);
-  EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), 600 - kCaption);
+  EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), 600 - CAPTION);
 }
 
 TEST(StockResources, NamedIconCursorAndFreshMenusAreHandles) {

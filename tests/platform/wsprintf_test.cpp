@@ -11,12 +11,12 @@
 namespace {
 
 // Room beyond the formatter's 1024 bytes, to see that it stops there.
-constexpr std::size_t kBufferSize = 1100;
-constexpr char kUnwritten = '\x7F';
+constexpr std::size_t BUFFER_SIZE = 1100;
+constexpr char UNWRITTEN = '\x7F';
 
 struct Buffer {
-  Buffer() { std::memset(bytes, kUnwritten, sizeof bytes); }
-  char bytes[kBufferSize];
+  Buffer() { std::memset(bytes, UNWRITTEN, sizeof bytes); }
+  char bytes[BUFFER_SIZE];
 };
 
 }  // namespace
@@ -129,7 +129,7 @@ TEST(Wsprintf, StoresAtMost1024BytesWithTheTerminator) {
     Buffer buffer;
     EXPECT_EQ(wsprintfA(buffer.bytes, c.format, c.argument), 1023) << c.what;
     EXPECT_EQ(std::strlen(buffer.bytes), 1023u) << c.what;
-    EXPECT_EQ(buffer.bytes[1024], kUnwritten) << c.what;
+    EXPECT_EQ(buffer.bytes[1024], UNWRITTEN) << c.what;
   }
   Buffer exact;
   EXPECT_EQ(wsprintfA(exact.bytes, "%s", longText.substr(0, 1023).c_str()), 1023);

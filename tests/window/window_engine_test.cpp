@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "patterns/random_source.h"
-#include "platform/portable/headless_display.h"
+#include "platform/portable/headless/headless_display.h"
 
 namespace {
 
-const HINSTANCE kInstance = reinterpret_cast<HINSTANCE>(0x400000);
+const HINSTANCE INSTANCE = reinterpret_cast<HINSTANCE>(0x400000);
 // Our frame's caption height: the full-screen client area is the usable screen less a caption.
-constexpr int kCaption = 19;
+constexpr int CAPTION = 19;
 
 std::vector<UINT> handled;
 
@@ -28,7 +28,7 @@ class WindowEngineTest : public ::testing::Test {
   void SetUp() override {
     handled.clear();
     ResetRandom();
-    display.SetScreenSize(1024, 768 + kCaption);
+    display.SetScreenSize(1024, 768 + CAPTION);
   }
 
   // Calls `step` whenever the loop waits; a false result asks the window to close.
@@ -54,7 +54,7 @@ TEST_F(WindowEngineTest, ClassNameTakesFourLettersFromTheInstanceTwoBitsApart) {
 }
 
 TEST_F(WindowEngineTest, FirstRunPlacesTheWindow41AboveAnd67LeftOfTheCentre) {
-  WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+  WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   const portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(engine.GetHwnd());
   const RECT outer = shown.Placement().outer;
   EXPECT_EQ(outer.left, 1024 / 2 - 67);
@@ -62,7 +62,7 @@ TEST_F(WindowEngineTest, FirstRunPlacesTheWindow41AboveAnd67LeftOfTheCentre) {
   // The outer size is the 319 x 239 rectangle widened by the frame: 4 on each side and a
   // caption of 19 above.
   EXPECT_EQ(outer.right - outer.left, 319 + 2 * 4);
-  EXPECT_EQ(outer.bottom - outer.top, 239 + 4 + kCaption + 4);
+  EXPECT_EQ(outer.bottom - outer.top, 239 + 4 + CAPTION + 4);
   EXPECT_EQ(shown.Title(), "WindowEngine");
   EXPECT_TRUE(shown.Visible());
 }
@@ -71,12 +71,12 @@ TEST_F(WindowEngineTest, FirstRunPlacesTheWindow41AboveAnd67LeftOfTheCentre) {
 // to DefWindowProcA: its WM_NCCREATE lets the window be made, its WM_NCCALCSIZE puts the client
 // area inside the frame.
 TEST_F(WindowEngineTest, CreationMessagesGoToTheDefaultProcedure) {
-  WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+  WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   ASSERT_NE(engine.GetHwnd(), nullptr);
   const portable::WindowPlacement& placement =
       portable::HeadlessWindow::Of(engine.GetHwnd())->Placement();
   EXPECT_EQ(placement.client.left, placement.outer.left + 4);
-  EXPECT_EQ(placement.client.top, placement.outer.top + 4 + kCaption);
+  EXPECT_EQ(placement.client.top, placement.outer.top + 4 + CAPTION);
   EXPECT_EQ(placement.client.right - placement.client.left, 319);
   EXPECT_EQ(placement.client.bottom - placement.client.top, 239);
 }
@@ -89,10 +89,10 @@ TEST_F(WindowEngineTest, ScreenSmallerThanTheClientAreaMeansNoWindowAndRunEndsAt
   };
   for (const Case& c : {Case{1024, 239, false}, Case{1024, 240, true}, Case{319, 768, false},
                         Case{320, 768, true}}) {
-    display.SetScreenSize(c.fullScreenWidth, c.fullScreenHeight + kCaption);
+    display.SetScreenSize(c.fullScreenWidth, c.fullScreenHeight + CAPTION);
     int waits = 0;
     display.SetIdleHandler([&] { ++waits; });
-    WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+    WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
     EXPECT_EQ(engine.GetHwnd() != nullptr, c.created)
         << c.fullScreenWidth << "x" << c.fullScreenHeight;
     if (!c.created) {
@@ -104,13 +104,13 @@ TEST_F(WindowEngineTest, ScreenSmallerThanTheClientAreaMeansNoWindowAndRunEndsAt
 
 TEST_F(WindowEngineTest, WindowOfAnotherRunningCopyMeansNoWindow) {
   display.SetClassHeldElsewhere("WEaaaa", true);
-  WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+  WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   EXPECT_EQ(engine.GetHwnd(), nullptr);
   EXPECT_EQ(engine.Run(), 0);
 }
 
 TEST_F(WindowEngineTest, PostedCloseEndsTheLoopAndDestroysTheWindow) {
-  WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+  WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   engine.AddHandler(WM_DESTROY, Record);
   int waits = 0;
   WhenIdle(engine, [&] { return ++waits < 3; });
@@ -123,7 +123,7 @@ TEST_F(WindowEngineTest, PostedCloseEndsTheLoopAndDestroysTheWindow) {
 // A WM_DESTROY posted to a window that stays: the loop ends after dispatching it, which it does
 // only because the message cleared `running`, and the map's handler still got it.
 TEST_F(WindowEngineTest, DestroyMessageClearsRunningAndStillReachesTheMap) {
-  WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+  WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   engine.AddHandler(WM_DESTROY, Record);
   int waits = 0;
   WhenIdle(engine, [&] {
@@ -137,7 +137,7 @@ TEST_F(WindowEngineTest, DestroyMessageClearsRunningAndStillReachesTheMap) {
 }
 
 TEST_F(WindowEngineTest, TimerTicksOncePerPeriodAndALateOneOnlyOnce) {
-  WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+  WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   SetTimer(engine.GetHwnd(), 0, 10, nullptr);
   engine.AddHandler(WM_TIMER, Record);
   const std::vector<int> steps = {10, 10, 10, 35, 10};  // milliseconds that pass at each wait
@@ -153,7 +153,7 @@ TEST_F(WindowEngineTest, TimerTicksOncePerPeriodAndALateOneOnlyOnce) {
 }
 
 TEST_F(WindowEngineTest, CharactersReachTheirHandler) {
-  WindowEngine engine(SW_SHOWDEFAULT, kInstance, nullptr, nullptr);
+  WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   engine.AddHandler(WM_CHAR, Record);
   int waits = 0;
   WhenIdle(engine, [&] {

@@ -1,0 +1,11 @@
+// Writes a picture as an 8-bit paletted PNG through libpng: the picture's indexes as they are,
+// its colour table as the PNG palette, no transparency, and the resolution the BMP files give
+// (72 dots per inch).
+#pragma once
+
+#include <string>
+
+#include "formats/indexed_picture.h"
+
+// True when the whole file was written.
+bool WritePng(const std::string& path, const IndexedPicture& picture);

@@ -1,0 +1,345 @@
+// Real windows through SDL2.
+//
+// Supports: windows of a fixed client size at a given screen position, shown through the
+// window's plain framebuffer (SDL_GetWindowSurface, shared memory on X11; the accelerated
+// framebuffer path is off because in a virtual X server it is software OpenGL at many times the
+// cost); the last picture drawn again whenever the window is exposed; text input, and Enter,
+// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them (none while the
+// left Alt key is held, where Windows gives system characters instead); the close
+// button, WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests; the usable area of the
+// primary display; window classes claimed across running copies through a lock file per user
+// and display; waiting for input or a timeout asleep in the kernel (on X11 on the server
+// connection, elsewhere in SDL_WaitEventTimeout).
+// Does not support: resizing, the mouse, displays other than the primary one.
+#include "platform/portable/display/sdl_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/portable/display/instance_lock.h"
+#include "platform/portable/display/termination_signals.h"
+
+// After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#ifdef __SANITIZE_ADDRESS__
+// SDL_Init connects to D-Bus, and libdbus keeps the connection's buffers to the end of the
+// process even after SDL_Quit; that memory is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace portable {
+
+namespace {
+
+// How late a signal may be seen where SDL does the waiting.
+constexpr int SIGNAL_LATENCY_MS = 100;
+
+class SdlWindow;
+using WindowsById = std::map<Uint32, SdlWindow*>;
+
+// Windows gives these characters for these keys; all other characters come as text input.
+std::optional<unsigned> KeyCharacter(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_BACKSPACE:
+      return 8;
+    case SDLK_TAB:
+      return 9;
+    case SDLK_ESCAPE:
+      return 27;
+    default:
+      break;
+  }
+  if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    return static_cast<unsigned>(key.sym - SDLK_a + 1);
+  }
+  return std::nullopt;
+}
+
+// The characters of UTF-8 text as a window of the ANSI code page gets them: Latin-1 as it is,
+// anything beyond as '?'.
+std::vector<unsigned> TextCharacters(const char* text) {
+  std::vector<unsigned> characters;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
+    const int length = *p < 0x80 ? 1 : *p < 0xE0 ? 2 : *p < 0xF0 ? 3 : 4;
+    unsigned code = length == 1 ? *p : *p & (0x7Fu >> length);
+    int read = 1;
+    for (; read < length && (p[read] & 0xC0) == 0x80; ++read) code = code << 6 | (p[read] & 0x3F);
+    characters.push_back(read == length && code <= 0xFF ? code : '?');
+    p += read;
+  }
+  return characters;
+}
+
+class SdlWindow final : public NativeWindow {
+ public:
+  SdlWindow(SDL_Window* shown, WindowEvents& windowEvents, WindowsById& byId)
+      : window(shown), id(SDL_GetWindowID(shown)), events(windowEvents), registry(byId) {
+    SDL_GetWindowSize(window, &width, &height);
+    picture.resize(static_cast<std::size_t>(width) * height);
+    registry[id] = this;
+  }
+  ~SdlWindow() override {
+    registry.erase(id);
+    SDL_DestroyWindow(window);
+  }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  // Drawing goes straight into the framebuffer where its layout is ours, which saves copying
+  // every picture once more; the framebuffer then also keeps it for exposure.
+  std::uint32_t* Pixels() override {
+    SDL_Surface* direct = DirectSurface();
+    return direct != nullptr ? static_cast<std::uint32_t*>(direct->pixels) : picture.data();
+  }
+  void Changed() override { Present(); }
+
+  void SetVisible(bool visible) override {
+    if (visible) {
+      SDL_ShowWindow(window);
+      SDL_RaiseWindow(window);  // shown windows are active, as on Windows
+      Present();
+    } else {
+      SDL_HideWindow(window);
+    }
+  }
+
+  // Shows the picture, first copying it into the window's framebuffer if it was drawn beside it.
+  void Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    if (surface != DirectSurface()) {
+      if (SDL_LockSurface(surface) != 0) return;
+      SDL_ConvertPixels(std::min(width, surface->w), std::min(height, surface->h),
+                        SDL_PIXELFORMAT_RGB888, picture.data(), width * 4, surface->format->format,
+                        surface->pixels, surface->pitch);
+      SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(window);
+  }
+
+  // The framebuffer, if its pixels are laid out as a Surface's (0x00RRGGBB rows of exactly the
+  // client width) and may be written without locking.
+  SDL_Surface* DirectSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || SDL_MUSTLOCK(surface) ||
+        surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width ||
+        surface->h != height || surface->pitch != width * 4) {
+      return nullptr;
+    }
+    return surface;
+  }
+
+  WindowEvents& Events() { return events; }
+
+ private:
+  SDL_Window* window;
+  Uint32 id;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> picture;  // where the picture is drawn if not into the framebuffer
+  WindowEvents& events;
+  WindowsById& registry;
+};
+
+class SdlDisplay final : public DisplayBackend {
+ public:
+  explicit SdlDisplay(std::string displayScope) : scope(std::move(displayScope)) {}
+  ~SdlDisplay() override { SDL_Quit(); }
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  ScreenSize UsableArea() override {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return {0, 0};
+    return {area.w, area.h};
+  }
+
+  std::unique_ptr<NativeWindow> OpenWindow(const std::string& title,
+                                           const WindowPlacement& placement,
+                                           WindowEvents& events) override {
+    const RECT& client = placement.client;
+    SDL_Window* window = SDL_CreateWindow(
+        title.c_str(), client.left, client.top, std::max(1, int{client.right - client.left}),
+        std::max(1, int{client.bottom - client.top}), SDL_WINDOW_HIDDEN);
+    if (window == nullptr) return nullptr;
+    SDL_StartTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (x11 == nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      x11 = info.info.x11.display;
+    }
+    return std::make_unique<SdlWindow>(window, events, windows);
+  }
+
+  bool ClaimClass(const std::string& className) override {
+    if (locks.count(className) > 0) return true;
+    std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className));
+    if (lock == nullptr) return false;
+    locks[className] = std::move(lock);
+    return true;
+  }
+
+  void ReleaseClass(const std::string& className) override { locks.erase(className); }
+
+  bool IsClassClaimedElsewhere(const std::string& className) override {
+    return locks.count(className) == 0 && InstanceLock::IsHeld(LockPath(className));
+  }
+
+  std::uint64_t NowMs() override { return SDL_GetTicks64(); }
+
+  // On X11 it sleeps on the server connection itself: SDL_WaitEventTimeout pumps SDL's queue
+  // twice on every wake, which with a 10 ms timer in Xvfb costs about half as much again.
+  void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
+    const int timeout =
+        timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
+    const Woken woken = x11 != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
+    if (woken.input) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) Handle(event);
+      quietSince.reset();  // pumping reads from the server
+    }
+    if (woken.signal && signals.Take()) {
+      for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
+    }
+  }
+
+ private:
+  std::string LockPath(const std::string& className) const {
+    return InstanceLock::PathFor(className, scope);
+  }
+
+  // With the left Alt key held Windows gives WM_SYSCHAR, not WM_CHAR. The right one stays out
+  // of it: on many keyboards it is AltGr, which types characters.
+  static bool AltHeld() { return (SDL_GetModState() & KMOD_LALT) != 0; }
+
+  SdlWindow* WindowFor(Uint32 id) const {
+    const auto found = windows.find(id);
+    return found == windows.end() ? nullptr : found->second;
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_TEXTINPUT:
+        if (SdlWindow* window = WindowFor(event.text.windowID); window != nullptr && !AltHeld()) {
+          for (unsigned code : TextCharacters(event.text.text)) window->Events().OnCharacter(code);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (SdlWindow* window = WindowFor(event.key.windowID); window != nullptr && !AltHeld()) {
+          if (const auto code = KeyCharacter(event.key.keysym)) window->Events().OnCharacter(*code);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& event) {
+    SdlWindow* window = WindowFor(event.windowID);
+    if (window == nullptr) return;
+    if (event.event == SDL_WINDOWEVENT_CLOSE) window->Events().OnCloseRequest();
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      window->Present();
+    }
+  }
+
+  // What ended a wait: input to pump, a signal that may have come.
+  struct Woken {
+    bool input;
+    bool signal;
+  };
+
+  // Sleeps on the X server's connection and the signal pipe. Events that Xlib read while it
+  // waited for a reply are in its queue, not on the connection, so they are looked for first;
+  // that is only needed when a request went out since the last look, as Xlib reads only then.
+  Woken WaitOnServer(int timeout) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return {true, false};
+    if (quietSince != XNextRequest(x11)) {
+      XFlush(x11);
+      if (XEventsQueued(x11, QueuedAlready) > 0) return {true, false};
+      quietSince = XNextRequest(x11);
+    }
+    pollfd waits[] = {{ConnectionNumber(x11), POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};
+    if (poll(waits, 2, timeout) <= 0) return {false, false};
+    return {waits[0].revents != 0, waits[1].revents != 0};
+  }
+
+  // SDL's own wait does not wake for our signal pipe, so it waits a little at a time.
+  static Woken WaitInSdl(int timeout) {
+    const int step = timeout < 0 ? SIGNAL_LATENCY_MS : std::min(timeout, SIGNAL_LATENCY_MS);
+    return {SDL_WaitEventTimeout(nullptr, step) != 0, true};
+  }
+
+  TerminationSignals signals;
+  ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11
+  std::optional<unsigned long> quietSince;  // the next request number when last looked
+  std::string scope;  // which display: running copies on other displays do not count
+  WindowsById windows;
+  std::map<std::string, std::unique_ptr<InstanceLock>> locks;
+};
+
+std::string DisplayScope() {
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* name = std::getenv(driver == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+  return driver + "-" + (name == nullptr ? "" : name);
+}
+
+// The session's own display servers, unless the user names the drivers in SDL_VIDEODRIVER: SDL
+// would otherwise fall back to an offscreen driver and run on without a visible window. Returns
+// what it will try to connect to, for the error message, or nothing if there is no session.
+std::optional<std::string> ChooseDrivers() {
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER")) {
+    return std::string("SDL_VIDEODRIVER=") + chosen;
+  }
+  std::string drivers;
+  std::string servers;
+  for (const auto& [driver, variable] :
+       {std::pair{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}}) {
+    const char* server = std::getenv(variable);
+    if (server == nullptr || server[0] == '\0') continue;
+    drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+    servers += (servers.empty() ? "" : " or ") + std::string(variable) + "=" + server;
+  }
+  if (drivers.empty()) return std::nullopt;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return servers;
+}
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string& error) {
+  const std::optional<std::string> servers = ChooseDrivers();
+  if (!servers) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing is the window's business
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours wake the wait without a race
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = "cannot connect to " + *servers + " (" + SDL_GetError() + ")";
+    return nullptr;
+  }
+  return std::make_unique<SdlDisplay>(DisplayScope());
+}
+
+}  // namespace portable

@@ -1,0 +1,58 @@
+#include "platform/portable/display/termination_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace portable {
+
+namespace {
+
+volatile sig_atomic_t writeEnd = -1;
+
+void Notify(int) {
+  const char byte = 0;
+  const int saved = errno;
+  [[maybe_unused]] const ssize_t written = write(writeEnd, &byte, 1);
+  errno = saved;
+}
+
+void Catch(int signal, struct sigaction& previous) {
+  sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return;
+  struct sigaction notify {};
+  notify.sa_handler = Notify;
+  sigemptyset(&notify.sa_mask);
+  notify.sa_flags = SA_RESTART;
+  sigaction(signal, &notify, nullptr);
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals() {
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  readEnd = ends[0];
+  writeEnd = ends[1];
+  Catch(SIGINT, previousInterrupt);
+  Catch(SIGTERM, previousTerminate);
+}
+
+TerminationSignals::~TerminationSignals() {
+  if (readEnd < 0) return;
+  sigaction(SIGINT, &previousInterrupt, nullptr);
+  sigaction(SIGTERM, &previousTerminate, nullptr);
+  close(writeEnd);
+  writeEnd = -1;
+  close(readEnd);
+}
+
+bool TerminationSignals::Take() {
+  bool came = false;
+  char bytes[16];
+  while (readEnd >= 0 && read(readEnd, bytes, sizeof bytes) > 0) came = true;
+  return came;
+}
+
+}  // namespace portable

@@ -1,0 +1,101 @@
+// What the handles of our graphics layer point at. A handle is simply a pointer to one of these
+// heap objects, so nothing here depends on a global registry that static destruction could take
+// down before the program's own globals are gone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/dib_layout.h"
+#include "platform/portable/win32_types.h"
+
+namespace portable {
+
+// A colour as the display takes it: 0x00RRGGBB.
+inline std::uint32_t ToPixel(const RGBQUAD& c) {
+  return (std::uint32_t{c.rgbRed} << 16) | (std::uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
+}
+
+enum class GdiKind { Bitmap, DeviceContext, Font, Brush };
+
+// As on Windows, a process may hold only so many graphics objects at once; past that, making
+// bitmaps and device contexts fails.
+constexpr int GDI_OBJECT_QUOTA = 10000;
+bool GdiQuotaReached();
+
+struct GdiObject {
+  explicit GdiObject(GdiKind objectKind, bool isStock = false);
+  virtual ~GdiObject();
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+
+  GdiKind kind;
+  bool stock;  // stock objects are shared and never deleted
+};
+
+// A bitmap: a DIB section of 8 or 24 bits (bottom-up rows padded to 4 bytes), or the 1 x 1
+// monochrome default bitmap of a memory device context (bitCount 1, no colour table).
+struct Bitmap : GdiObject {
+  Bitmap(int bitmapWidth, int bitmapHeight, int bitsPerPixel, bool isStock = false);
+
+  int width;
+  int height;
+  int bitCount;
+  int stride;
+  std::unique_ptr<BYTE[]> bits;
+  std::array<RGBQUAD, 256> colors{};  // the colour table of an 8-bit DIB section
+  int colorCount = 0;
+  int selections = 0;  // device contexts holding it; such a bitmap cannot be deleted
+
+  bool IsDibSection() const { return bitCount == 8 || bitCount == 24; }
+  BYTE* Row(int y) const { return bits.get() + dib::RowOffset(y, height, stride); }
+  std::uint32_t ColorAt(int x, int y) const;  // 0x00RRGGBB of pixel (x, y), y = 0 the top row
+};
+
+struct Font : GdiObject {
+  Font() : GdiObject(GdiKind::Font, true) {}
+};
+
+struct Brush : GdiObject {
+  explicit Brush(COLORREF brushColor) : GdiObject(GdiKind::Brush, true), color(brushColor) {}
+  COLORREF color;
+};
+
+// The client area of a window: what a window device context draws into. Its owner is told after
+// every change so that it can show the new pixels.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual std::uint32_t* Pixels() = 0;  // Width() x Height() pixels 0x00RRGGBB, top row first
+  virtual void Changed() = 0;
+};
+
+struct DeviceContext : GdiObject {
+  DeviceContext(Bitmap* defaultBitmap, Surface* windowSurface);
+
+  Bitmap* bitmap;    // memory context: the bitmap selected into it
+  Surface* surface;  // window context: the client area it draws into
+  Font* font;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF backgroundColor = RGB(255, 255, 255);
+};
+
+// The objects GetStockObject hands out; null for an index it does not know.
+GdiObject* StockObject(int index);
+// The 1 x 1 monochrome bitmap that a new memory device context holds.
+Bitmap* DefaultBitmap();
+
+// Kinds recovered from handles; null where the handle is null or of another kind.
+Bitmap* AsBitmap(HGDIOBJ object);
+DeviceContext* AsDeviceContext(HDC dc);
+Font* AsFont(HGDIOBJ object);
+
+// Window device contexts are made and released by the user-interface layer.
+HDC CreateSurfaceDC(Surface* surface);
+void DeleteSurfaceDC(HDC dc);
+
+}  // namespace portable

@@ -1,0 +1,46 @@
+// What a window handle stands for: the window's class, procedure, frame, extra bytes and paint
+// state, and the display's window that shows its client area.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/portable/display/display_backend.h"
+#include "platform/portable/user/window_classes.h"
+#include "platform/portable/win32_types.h"
+
+namespace portable {
+
+class Window final : public WindowEvents {
+ public:
+  explicit Window(WindowClass& windowClass);
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Input from the display becomes posted messages, as on Windows.
+  void OnCharacter(unsigned code) override;
+  void OnCloseRequest() override;
+
+  // Calls the window procedure.
+  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam);
+  // Fills the client area with the class's background brush.
+  void EraseBackground();
+
+  WindowClass& windowClass;
+  HWND handle = nullptr;
+  WNDPROC procedure;
+  std::string title;
+  DWORD style = 0;
+  WindowPlacement placement{};
+  std::vector<BYTE> extraBytes;
+  std::unique_ptr<NativeWindow> native;
+  HDC dc = nullptr;  // every window has its own device context, as with CS_OWNDC
+  bool visible = false;
+  bool needsPaint = false;
+  bool needsErase = false;
+  bool destroying = false;
+};
+
+}  // namespace portable

@@ -1,0 +1,14 @@
+// Writing one press's picture in the format asked for.
+#pragma once
+
+#include <string>
+
+#include "imaging/graph.h"
+#include "render/render_options.h"
+
+// Whether this build writes the format: a build without libpng and giflib writes BMP only.
+bool FormatBuilt(PictureFormat format);
+
+// Writes the image (its front picture, as the BMP writer reads it); true when the whole file was
+// written.
+bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image);

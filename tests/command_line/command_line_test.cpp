@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command_line/argument_error.h"
+#include "command_line/escaped_argument.h"
+#include "command_line/whole_number.h"
+
+TEST(EscapedArgumentTest, ShowsControlsAndBrokenBytesAsEscapesAndKeepsText) {
+  const struct {
+    std::string raw;
+    std::string shown;
+  } cases[] = {
+      {"--size", "--size"},
+      {"", ""},
+      {"a b/c.bmp", "a b/c.bmp"},
+      {"\x1b[2J", "\\x1b[2J"},
+      {"line\nnext\r\tend", "line\\nnext\\r\\tend"},
+      {"back\\slash", "back\\\\slash"},
+      {std::string("nul\0in", 6), "nul\\x00in"},
+      {"del\x7f", "del\\x7f"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8"},
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},                    // C1 control sequence introducer
+      {"\xc3", "\\xc3"},                    // cut short
+      {"\xc0\xaf", "\\xc0\\xaf"},           // overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // surrogate
+      {"\xff\xfe", "\\xff\\xfe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapedArgument(c.raw), c.shown) << c.shown;
+}
+
+TEST(WholeNumberTest, AcceptsOnlyPlainDecimalNumbersThatFit) {
+  const struct {
+    const char* text;
+    bool accepted;
+    int value;
+  } cases[] = {
+      {"0", true, 0},           {"44", true, 44}, {"2147483647", true, 2147483647},
+      {"2147483648", false, 0}, {"", false, 0},   {"+3", false, 0},
+      {"-3", false, 0},         {"3x", false, 0}, {" 3", false, 0},
+      {"0x10", false, 0},
+  };
+  for (const auto& c : cases) {
+    int value = -1;
+    EXPECT_EQ(ParseWholeNumber(c.text, value), c.accepted) << c.text;
+    if (c.accepted) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+TEST(ArgumentErrorTest, RepeatedOptionIsRefusedByName) {
+  EXPECT_NO_THROW(RejectRepeated(false, "--scale"));
+  try {
+    RejectRepeated(true, "--scale");
+    FAIL() << "a repeated option was accepted";
+  } catch (const ArgumentError& error) {
+    EXPECT_STREQ(error.what(), "--scale: given more than once");
+  }
+}
