@@ -12,7 +12,7 @@
 //
 // Each page is its own display: window classes are claimed within the page only, so another tab
 // runs a copy of its own, as a copy on another X display does.
-#include "canvas_display.h"
+#include "platform/portable/display/canvas_display.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ansi_text.h"
+#include "platform/portable/display/key_characters.h"
 
 // The page's side, in canvas_display.js.
 extern "C" {
@@ -41,11 +41,6 @@ namespace portable {
 
 namespace {
 
-constexpr unsigned CHARACTER_ENTER = 13;
-constexpr unsigned CHARACTER_BACKSPACE = 8;
-constexpr unsigned CHARACTER_TAB = 9;
-constexpr unsigned CHARACTER_ESCAPE = 27;
-
 // The character Windows gives for a key press, from the browser's name of the key.
 std::optional<unsigned> KeyCharacter(const EmscriptenKeyboardEvent& event) {
   const std::string_view key = event.key;
@@ -59,7 +54,7 @@ std::optional<unsigned> KeyCharacter(const EmscriptenKeyboardEvent& event) {
   if (text.size() != 1) return std::nullopt;
   const unsigned code = text[0];
   const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
-  if (event.ctrlKey && letter) return code & 0x1F;
+  if (event.ctrlKey && letter) return ControlCharacter(code);
   return code;
 }
 

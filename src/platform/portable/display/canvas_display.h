@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "display_backend.h"
+#include "platform/portable/display/display_backend.h"
 
 namespace portable {
 

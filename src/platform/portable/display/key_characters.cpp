@@ -1,4 +1,4 @@
-#include "ansi_text.h"
+#include "platform/portable/display/key_characters.h"
 
 namespace portable {
 
