@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite twice: a normal build with warnings as errors,
-# and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and a build under AddressSanitizer and UndefinedBehaviorSanitizer. The first also tests the
+# web build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh windows  # with the cross compiler and Wine: the Windows programs are tested too
+# With the cross compiler and Wine the Windows programs are tested too; with Emscripten and
+# Chromium the web build.
+scripts/setup.sh windows web
 jobs=$(nproc)
 
 run_suite() {
@@ -14,6 +17,8 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build/test -DTINTFLUX_WINDOWS_TESTS=ON
+scripts/build-web.sh build/web
+run_suite build/test -DTINTFLUX_WINDOWS_TESTS=ON -DTINTFLUX_WEB_BUILD="$PWD/build/web"
 # The Windows programs are not built with the sanitizers; their test under Wine ran above.
-run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OFF
+run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OFF \
+  -DTINTFLUX_WEB_BUILD=

@@ -194,6 +194,18 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     assert.ok((await linkBytes()).equals(render(PRESSES)));
   });
 
+  test('a second tab runs a copy of its own', async () => {
+    const other = await browser.newPage();
+    try {
+      await other.goto(server.url);
+      await other.waitFor(`!document.getElementById('window').hidden`, 30000, 'its window');
+      assert.match(await other.evaluate(`document.getElementById('status').textContent`), /Running/);
+    } finally {
+      await other.close();
+      await page.send('Page.bringToFront');
+    }
+  });
+
   test('the close control ends the program with exit code 0, shown on the page', async () => {
     await page.waitFor(`!document.getElementById('window').hidden`, 30000, 'the window');
     const close = await page.evaluate(`(() => {
