@@ -163,6 +163,7 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
         { key: 'Control', code: 'ControlLeft', keyCode: 17, modifiers: 2 }]],
     ]);
     for (let press = 1; press <= PRESSES; ++press) {
+      const previous = await linkHref();
       for (const key of silent.get(press) ?? []) await page.press(key);
       await browser.closeOtherPages(page);
       if (press === 21) {
@@ -173,11 +174,9 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
         await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...alt, modifiers: 0, windowsVirtualKeyCode: 18 });
       }
       if (silent.has(press) || press === 21) {
-        const before = await linkHref();
         await sleep(150);
-        assert.equal(await linkHref(), before, `a key without a character before press ${press}`);
+        assert.equal(await linkHref(), previous, `a key without a character before press ${press}`);
       }
-      const previous = await linkHref();
       await page.press(keys[press % keys.length]);
       await page.waitFor(`document.getElementById('picture').href !== ${JSON.stringify(previous)}`,
         10000, `the link after press ${press}`);
