@@ -1,7 +1,8 @@
 // Measures the web build in headless Chromium beside its plain-JavaScript peer (peer.js, the same
 // page with the colour cycling written in JavaScript), side by side in one run: the sizes of
 // what the page loads (raw and gzip), the time from navigation to the first frame, and the CPU
-// of the page's renderer process (and of all of Chromium) while the colours cycle.
+// of the page's renderer process (and of all of Chromium, and the time the page's main thread
+// spends in tasks) while the colours cycle.
 //
 // usage: node bench/web/measure.mjs WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]
 import { spawnSync } from 'node:child_process';
@@ -127,6 +128,10 @@ async function cycling(browser, url) {
   const page = await openPage(browser, url);
   await sleep(1500);
   const processes = descendants(browser.child.pid).concat({ pid: browser.child.pid });
+  await page.send('Performance.enable');
+  const taskSeconds = async () => (await page.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
+  const tasksBefore = await taskSeconds();
   const before = processes.map(({ pid }) => cpuNs(pid));
   const framesBefore = await page.evaluate('window.frameProbe.count');
   const start = process.hrtime.bigint();
@@ -134,11 +139,13 @@ async function cycling(browser, url) {
   const wallNs = Number(process.hrtime.bigint() - start);
   const frames = (await page.evaluate('window.frameProbe.count')) - framesBefore;
   const used = processes.map(({ pid }, i) => cpuNs(pid) - before[i]);
+  const tasks = (await taskSeconds()) - tasksBefore;
   await page.close();
   const percent = (ns) => (100 * ns) / wallNs;
   return {
     renderer: percent(used.filter((_, i) => processes[i].renderer).reduce((a, b) => a + b, 0)),
     all: percent(used.reduce((a, b) => a + b, 0)),
+    mainThread: percent(tasks * 1e9),
     framesPerSecond: frames / (wallNs / 1e9),
   };
 }
@@ -166,9 +173,10 @@ try {
   }
   console.log(`  ${'wasm + js'.padEnd(14)} ${String(rawTotal).padStart(8)} raw ${String(gzipTotal).padStart(8)} gzip`);
   console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each:`);
-  console.log('  page        first frame   renderer CPU   all Chromium CPU   frames/s');
+  console.log('  page        first frame   main thread   renderer CPU   all Chromium CPU   frames/s');
   for (const [name, { first, cycling: runs }] of Object.entries(results)) {
     console.log(`  ${name.padEnd(10)} ${median(first).toFixed(0).padStart(8)} ms ` +
+      `${median(runs.map((r) => r.mainThread)).toFixed(1).padStart(11)} % ` +
       `${median(runs.map((r) => r.renderer)).toFixed(1).padStart(12)} % ` +
       `${median(runs.map((r) => r.all)).toFixed(1).padStart(16)} % ` +
       `${median(runs.map((r) => r.framesPerSecond)).toFixed(0).padStart(10)}`);
