@@ -58,7 +58,10 @@ def wait_for_file(path, expected, timeout=20.0):
 
 
 @unittest.skipIf(xsession.missing_tools() or not VIEWER, "needs Xvfb, xdotool, xwininfo, import")
-class ViewerInXvfb(unittest.TestCase):
+class ViewerSession(unittest.TestCase):
+    """The viewer started in a fresh private X server for every test, and the pictures it should
+    save, rendered once."""
+
     @classmethod
     def setUpClass(cls):
         cls.renders = tempfile.TemporaryDirectory()
@@ -73,12 +76,14 @@ class ViewerInXvfb(unittest.TestCase):
         with open(os.path.join(self.renders.name, f"press-{press:03d}.bmp"), "rb") as f:
             return f.read()
 
+    arguments = []
+
     def setUp(self):
         if os.path.exists(PICTURE):
             os.remove(PICTURE)
         self.x = xsession.Xvfb().__enter__()
-        self.viewer = subprocess.Popen([VIEWER], env=self.x.env(), stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE)
+        self.viewer = subprocess.Popen([VIEWER, *self.arguments], env=self.x.env(),
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self.x.find_window("WindowEngine")
         self.assertIsNotNone(self.window, "the window never appeared")
 
@@ -95,6 +100,8 @@ class ViewerInXvfb(unittest.TestCase):
         self.assertEqual(self.viewer.wait(timeout=10), 0)
         self.assertEqual(self.viewer.stderr.read(), b"")
 
+
+class ViewerInXvfb(ViewerSession):
     def test_window_cycles_colours_under_its_caption(self):
         x, y, width, height = self.x.geometry(self.window)
         self.assertEqual((width, height), (319, 239))
@@ -136,6 +143,62 @@ class ViewerInXvfb(unittest.TestCase):
         self.assertEqual(wait_for_file(PICTURE, self.render(200), timeout=60), self.render(200))
         self.assertIsNone(self.viewer.poll(), "the viewer is still running")
         self.close_and_expect_clean_exit()
+
+class ViewerSavingElsewhere(ViewerSession):
+    """--picture PATH: the same pictures, in a file of the user's choosing, and none in /tmp."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.picture = os.path.join(self.folder.name, "mine.bmp")
+        self.arguments = ["--picture", self.picture]
+        super().setUp()
+
+    def tearDown(self):
+        super().tearDown()
+        self.folder.cleanup()
+
+    def test_keys_save_to_the_chosen_path(self):
+        for press in range(1, 4):
+            self.x.type_keys(self.window, "k")
+            self.assertEqual(wait_for_file(self.picture, self.render(press)), self.render(press))
+        self.assertFalse(os.path.exists(PICTURE), "a picture went to the default path as well")
+        self.assertEqual(os.listdir(self.folder.name), ["mine.bmp"])
+        self.close_and_expect_clean_exit()
+
+
+class ViewerCommandLine(unittest.TestCase):
+    """What the command line answers without opening a window."""
+
+    def run_viewer(self, *arguments):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        return subprocess.run([VIEWER, *arguments], env=env, capture_output=True, timeout=30)
+
+    def test_help_and_version(self):
+        help_text = self.run_viewer("--help")
+        self.assertEqual(help_text.returncode, 0)
+        self.assertTrue(help_text.stdout.startswith(b"Usage: tintflux [--scale N|auto]"))
+        for option in (b"--scale", b"--fullscreen", b"--picture", b"--version", b"F11"):
+            self.assertIn(option, help_text.stdout)
+        version = self.run_viewer("--version")
+        self.assertEqual((version.returncode, version.stdout), (0, b"tintflux 1.0.0\n"))
+
+    def test_bad_arguments_get_one_line_and_exit_code_2(self):
+        cases = [
+            (["--bogus"], b"--bogus"),
+            (["--scale", "9"], b"--scale 9"),
+            (["--scale"], b"--scale"),
+            (["--picture", "a.bmp", "--picture", "b.bmp"], b"--picture: given more than once"),
+            (["\x1b[2J"], b"\\x1b[2J"),
+        ]
+        for arguments, named in cases:
+            with self.subTest(arguments=arguments):
+                result = self.run_viewer(*arguments)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(result.stdout, b"")
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertIn(named, lines[0])
+                self.assertNotIn(b"\x1b", result.stderr, "a control character reached the terminal")
 
 
 if __name__ == "__main__":

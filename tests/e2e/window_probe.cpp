@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/portable/startup/start_program.h"
 #include "platform/win32.h"
 #include "window/window_engine.h"
 
@@ -79,3 +80,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
   Report("ticks", ticks);
   return 0;
 }
+
+int main(int argc, char** argv) { return portable::StartProgram(argc, argv, {}); }

@@ -311,7 +311,7 @@ std::optional<std::string> ChooseDrivers() {
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string& error) {
+std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions&, std::string& error) {
   const std::optional<std::string> servers = ChooseDrivers();
   if (!servers) {
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";

@@ -1,10 +1,9 @@
-// The process entry: opens the display and runs the program's WinMain, as the Windows start-up
-// does, with the usual instance handle of a Windows program.
+#include "platform/portable/startup/start_program.h"
+
 #include <cstdio>
 #include <string>
 
 #include "platform/portable/display/display_backend.h"
-#include "platform/portable/display/sdl_display.h"
 #include "platform/portable/user/user.h"
 
 namespace {
@@ -27,19 +26,23 @@ std::string CommandLine(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace portable {
+
+int StartProgram(int argc, char** argv, const SdlDisplayOptions& options) {
   std::string error;
-  std::unique_ptr<portable::DisplayBackend> display = portable::OpenSdlDisplay(error);
+  std::unique_ptr<DisplayBackend> display = OpenSdlDisplay(options, error);
   if (display == nullptr) {
     std::fprintf(
         stderr, "%s: no display to show the window on: %s; start it in an X11 or Wayland session\n",
         ProgramName(argc > 0 ? argv[0] : nullptr).c_str(), error.c_str());
     return 1;
   }
-  portable::SetDisplayBackend(std::move(display));
+  SetDisplayBackend(std::move(display));
   std::string commandLine = CommandLine(argc, argv);
   const int result =
       WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine.data(), SW_SHOWDEFAULT);
-  portable::SetDisplayBackend(nullptr);
+  SetDisplayBackend(nullptr);
   return result;
 }
+
+}  // namespace portable

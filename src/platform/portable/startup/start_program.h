@@ -1,0 +1,13 @@
+// How a program on our layer starts: the Windows start-up's work, done for a `main`.
+#pragma once
+
+#include "platform/portable/display/sdl_display.h"
+
+namespace portable {
+
+// Opens the session's display with `options` and runs the program's WinMain on it with the
+// usual instance handle of a Windows program and the rest of the command line. Without a display
+// it says so on the standard error stream and returns 1.
+int StartProgram(int argc, char** argv, const SdlDisplayOptions& options);
+
+}  // namespace portable

@@ -1,0 +1,34 @@
+// The viewer's entry on our own layer: its command line, then the program as Windows starts it.
+#include <cstdio>
+
+#include "app/show_controller.h"
+#include "command_line/argument_error.h"
+#include "platform/portable/startup/start_program.h"
+#include "tintflux_version.h"
+#include "viewer/viewer_options.h"
+
+namespace {
+
+constexpr int EXIT_BAD_ARGUMENT = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ViewerOptions options;
+  try {
+    options = ParseViewerOptions(argc, argv);
+  } catch (const ArgumentError& error) {
+    std::fprintf(stderr, "tintflux: %s\n", error.what());
+    return EXIT_BAD_ARGUMENT;
+  }
+  if (options.help) {
+    std::fputs(VIEWER_USAGE, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("tintflux " TINTFLUX_VERSION);
+    return 0;
+  }
+  if (options.picture) PicturePath = options.picture->c_str();
+  return portable::StartProgram(argc, argv, {options.scale, options.fullscreen});
+}
