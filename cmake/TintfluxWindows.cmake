@@ -28,12 +28,25 @@ if(TINTFLUX_WINDOWS_TESTS)
                -DCMAKE_BUILD_TYPE=Release
                -DTINTFLUX_WERROR=${TINTFLUX_WERROR}
     BUILD_ALWAYS ON
-    INSTALL_COMMAND "")
+    INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP)
+  # The zip as a user unpacks it: the Wine test runs the programs from there.
+  set(TINTFLUX_WINDOWS_ZIP ${TINTFLUX_WINDOWS_DIR}/tintflux-${PROJECT_VERSION}-win32.zip)
+  set(TINTFLUX_WINDOWS_UNPACKED ${TINTFLUX_WINDOWS_DIR}/unpacked)
+  ExternalProject_Add_Step(tintflux_windows unpack
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${TINTFLUX_WINDOWS_UNPACKED}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TINTFLUX_WINDOWS_UNPACKED}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${TINTFLUX_WINDOWS_UNPACKED}
+            ${CMAKE_COMMAND} -E tar xf ${TINTFLUX_WINDOWS_ZIP}
+    DEPENDEES install
+    ALWAYS ON)
+  set(unpacked ${TINTFLUX_WINDOWS_UNPACKED}/tintflux-${PROJECT_VERSION}-win32)
 
+  add_test(NAME windows_zip
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/windows_zip_test.py
+            ${TINTFLUX_WINDOWS_ZIP})
   add_test(NAME windows_e2e
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/windows_e2e.py
-            ${TINTFLUX_WINDOWS_DIR}/src/app/tintflux.exe
-            ${TINTFLUX_WINDOWS_DIR}/src/render/tintflux-render.exe
+            ${unpacked}/tintflux.exe ${unpacked}/tintflux-render.exe
             $<TARGET_FILE:tintflux> $<TARGET_FILE:tintflux-render>
             ${CMAKE_CURRENT_BINARY_DIR}/windows_e2e)
   # The Linux viewer saves to the one fixed /tmp/tintflux.bmp, as other viewer tests do.

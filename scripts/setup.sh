@@ -2,8 +2,9 @@
 # Installs the Debian packages tintflux needs, if any are missing.
 #   scripts/setup.sh           what building, running and the Linux tests need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
+#   scripts/setup.sh package   also what making and checking the packages needs
 #   scripts/setup.sh web       also Emscripten, Node.js and Chromium for the web build and its test
-# (both may be given).
+# (any of them may be given)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
@@ -11,14 +12,22 @@ packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark
           xvfb xdotool x11-utils imagemagick python3 procps
           python3-pil ffmpeg chromium)
 needs_i386=no
-for extra in "$@"; do
-  case $extra in
+for group in "$@"; do
+  case $group in
     windows)
       packages+=(g++-mingw-w64-i686 wine wine32:i386)
       needs_i386=yes
       ;;
-    web) packages+=(emscripten nodejs chromium) ;;
-    *) echo "setup.sh: unknown part '$extra' (windows or web)" >&2; exit 2 ;;
+    package)
+      packages+=(dpkg-dev file lintian desktop-file-utils appstream groff-base man-db)
+      ;;
+    web)
+      packages+=(emscripten nodejs chromium)
+      ;;
+    *)
+      echo "setup.sh: unknown group $group (windows, package, web)" >&2
+      exit 2
+      ;;
   esac
 done
 

@@ -125,6 +125,7 @@ bool PutFrames(GifFileType* gif, Sink& sink, const IndexedPicture& original) {
     } else if (!PutCompressedPixels(gif, compressed)) {
       return false;
     }
+    // The viewer's timer tick: red one entry down, green one entry up.
     for (int tick = 0; tick < LOOP_TICKS_PER_FRAME; ++tick) palette.Rotate(1, 2, 0);
   }
   return true;

@@ -6,8 +6,9 @@ TICKS_PER_FRAME = 2
 
 
 def colors_after(bmp, ticks):
-    """The picture's colours after `ticks` ticks, as R, G, B bytes, rows top first: entry i shows
-    the red of entry (i + ticks) mod 256, the green of entry (i - ticks) mod 256 and its own blue."""
+    """The picture's colours after `ticks` ticks, as R, G, B bytes, rows top first: entry i
+    shows the red of entry (i + ticks) mod 256, the green of entry (i - ticks) mod 256 and its own
+    blue."""
     palette = bmp.palette  # (red, green, blue)
     red = bytes(palette[(i + ticks) % 256][0] for i in range(256))
     green = bytes(palette[(i - ticks) % 256][1] for i in range(256))

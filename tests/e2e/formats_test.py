@@ -215,8 +215,8 @@ class GifTest(unittest.TestCase):
                 data = ffmpeg_rgb(path)
                 size = 3 * bmp.width * bmp.height
                 self.assertEqual(len(data) % size, 0)
-                self.assert_frames([data[f * size:(f + 1) * size] for f in range(len(data) // size)],
-                                   bmp, path, checked=(0, 1, 64, 127))
+                frames = [data[f * size:(f + 1) * size] for f in range(len(data) // size)]
+                self.assert_frames(frames, bmp, path, checked=(0, 1, 64, 127))
                 times = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
                                         "frame=pts_time", "-of", "csv=p=0", path],
                                        capture_output=True, text=True, check=True).stdout.split()
@@ -224,23 +224,27 @@ class GifTest(unittest.TestCase):
                                  list(range(0, 2 * LOOP_FRAMES, 2)))
 
 
-class GifWriteFailureTest(Exports):
-    def test_failed_write_leaves_no_loop_and_keeps_the_earlier_one(self):
-        out = self.path("out")
-        os.mkdir(out)
-        with open(os.path.join(out, "press-001.gif"), "w") as f:
-            f.write("earlier")
+class WriteFailureTest(Exports):
+    def test_failed_write_leaves_no_file_and_keeps_the_earlier_one(self):
+        # Limits that stop the first picture in the middle: its PNG is some 20 kB, its loop a
+        # few megabytes.
+        for fmt, limit in (("png", 10_000), ("gif", 1_000_000)):
+            with self.subTest(fmt=fmt):
+                out = self.path(fmt)
+                os.mkdir(out)
+                earlier = os.path.join(out, f"press-001.{fmt}")
+                with open(earlier, "w") as f:
+                    f.write("earlier")
 
-        def limit_file_size():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a failed write, not a killed process
-            resource.setrlimit(resource.RLIMIT_FSIZE, (1_000_000, 1_000_000))
+                def limit_file_size():
+                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a failed write, not a kill
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        # A loop of this picture is a few megabytes: the limit stops it in the middle.
-        self.assert_refused(["--format", "gif", "--presses", "2", out], "press-001.gif",
-                            preexec_fn=limit_file_size)
-        self.assertEqual(os.listdir(out), ["press-001.gif"])
-        with open(os.path.join(out, "press-001.gif")) as f:
-            self.assertEqual(f.read(), "earlier")
+                self.assert_refused(["--format", fmt, "--presses", "2", out],
+                                    f"press-001.{fmt}", preexec_fn=limit_file_size)
+                self.assertEqual(os.listdir(out), [f"press-001.{fmt}"])
+                with open(earlier) as f:
+                    self.assertEqual(f.read(), "earlier")
 
 
 class BadArgumentTest(Exports):

@@ -217,6 +217,19 @@ class WindowsViewerUnderWine(unittest.TestCase):
             with open(os.path.join(out, f"press-{press:03d}.bmp"), "rb") as f:
                 self.assertTrue(f.read() == self.render(press), f"press {press}")
 
+    def test_render_exe_refuses_the_formats_it_was_built_without(self):
+        out = os.path.join(self.tmp.name, "formats-exe")
+        unix_to_wine = "Z:" + out.replace("/", "\\")
+        for fmt in ("png", "gif"):
+            run = subprocess.run(["wine", RENDER_EXE, "--format", fmt, unix_to_wine],
+                                 env=wine_env(self.prefix), stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, timeout=300)
+            self.assertEqual(run.returncode, 2, run.stderr)
+            self.assertEqual(run.stderr.splitlines(),
+                             [f"tintflux-render: --format {fmt}: not in this build, which writes "
+                              "BMP files only"])
+            self.assertFalse(os.path.exists(out))
+
     def save_screenshots(self, *shots):
         if not SCREENSHOTS:
             return
