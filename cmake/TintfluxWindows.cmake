@@ -27,6 +27,7 @@ if(TINTFLUX_WINDOWS_TESTS)
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/i686-w64-mingw32.cmake
                -DCMAKE_BUILD_TYPE=Release
                -DTINTFLUX_WERROR=${TINTFLUX_WERROR}
+               -DTINTFLUX_API_TESTS=ON
     BUILD_ALWAYS ON
     INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP)
   # The zip as a user unpacks it: the Wine test runs the programs from there.
@@ -51,4 +52,10 @@ if(TINTFLUX_WINDOWS_TESTS)
             ${CMAKE_CURRENT_BINARY_DIR}/windows_e2e)
   # The Linux viewer saves to the one fixed /tmp/tintflux.bmp, as other viewer tests do.
   set_tests_properties(windows_e2e PROPERTIES TIMEOUT 600 RESOURCE_LOCK tintflux_picture)
+
+  # The API tests of our layer, cross-built, against the system's own gdi32 and user32.
+  add_test(NAME platform_api_wine
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/api_tests_under_wine.py
+            ${TINTFLUX_WINDOWS_DIR}/tests/platform/api/platform_api_test.exe)
+  set_tests_properties(platform_api_wine PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

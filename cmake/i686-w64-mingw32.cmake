@@ -9,6 +9,9 @@ set(TINTFLUX_MINGW_PREFIX i686-w64-mingw32)
 # adding a DLL.
 find_program(CMAKE_CXX_COMPILER REQUIRED
              NAMES ${TINTFLUX_MINGW_PREFIX}-g++-posix ${TINTFLUX_MINGW_PREFIX}-g++)
+# GoogleTest, built from source for the API tests, also compiles C.
+find_program(CMAKE_C_COMPILER REQUIRED
+             NAMES ${TINTFLUX_MINGW_PREFIX}-gcc-posix ${TINTFLUX_MINGW_PREFIX}-gcc)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TINTFLUX_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -15,7 +15,7 @@ needs_i386=no
 for group in "$@"; do
   case $group in
     windows)
-      packages+=(g++-mingw-w64-i686 wine wine32:i386)
+      packages+=(g++-mingw-w64-i686 googletest wine wine32:i386)
       needs_i386=yes
       ;;
     package)

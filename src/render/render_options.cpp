@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "command_line/argument_reader.h"
 #include "command_line/escaped_argument.h"
 #include "command_line/whole_number.h"
 
@@ -86,38 +87,16 @@ const char* FormatExtension(PictureFormat format) {
 RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   RenderOptions options;
   bool haveDirectory = false;
-  bool givenPresses = false;
-  bool givenSize = false;
-  bool givenFormat = false;
-  bool givenCaption = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const bool takesValue = name == "--presses" || name == "--size" || name == "--format";
-    std::string_view value;
-    if (takesValue && equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (takesValue) {
-      if (i + 1 == argc) throw ArgumentError(EscapedArgument(name) + ": missing its value");
-      value = argv[++i];
-    }
-
-    if (name == "--presses") {
-      RejectRepeated(givenPresses, "--presses");
-      givenPresses = true;
-      ParsePresses(value, options);
-    } else if (name == "--size") {
-      RejectRepeated(givenSize, "--size");
-      givenSize = true;
-      ParseSize(value, options);
-    } else if (name == "--format") {
-      RejectRepeated(givenFormat, "--format");
-      givenFormat = true;
-      ParseFormat(value, options);
-    } else if (argument == "--caption") {
-      RejectRepeated(givenCaption, "--caption");
-      givenCaption = true;
+  ArgumentReader reader(argc, argv, {"--presses", "--size", "--format"});
+  while (reader.Next()) {
+    const std::string_view argument = reader.Argument();
+    if (reader.IsOption("--presses")) {
+      ParsePresses(reader.Value(), options);
+    } else if (reader.IsOption("--size")) {
+      ParseSize(reader.Value(), options);
+    } else if (reader.IsOption("--format")) {
+      ParseFormat(reader.Value(), options);
+    } else if (reader.IsOption("--caption")) {
       options.caption = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "command_line/argument_error.h"
+#include "command_line/argument_reader.h"
 #include "command_line/escaped_argument.h"
 #include "command_line/whole_number.h"
 
@@ -39,30 +40,16 @@ int ParseScale(std::string_view text) {
 
 ViewerOptions ParseViewerOptions(int argc, const char* const* argv) {
   ViewerOptions options;
-  bool givenScale = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const bool takesValue = name == "--scale" || name == "--picture";
-    std::string_view value;
-    if (takesValue && equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (takesValue) {
-      if (i + 1 == argc) throw ArgumentError(EscapedArgument(name) + ": missing its value");
-      value = argv[++i];
-    }
-
-    if (name == "--scale") {
-      RejectRepeated(givenScale, "--scale");
-      givenScale = true;
-      if (value != "auto") options.scale = ParseScale(value);
-    } else if (name == "--picture") {
-      RejectRepeated(options.picture.has_value(), "--picture");
-      if (value.empty()) throw ArgumentError("--picture: an empty path cannot be saved to");
-      options.picture = std::string(value);
-    } else if (argument == "--fullscreen") {
-      RejectRepeated(options.fullscreen, "--fullscreen");
+  ArgumentReader reader(argc, argv, {"--scale", "--picture"});
+  while (reader.Next()) {
+    const std::string_view argument = reader.Argument();
+    if (reader.IsOption("--scale")) {
+      if (reader.Value() != "auto") options.scale = ParseScale(reader.Value());
+    } else if (reader.IsOption("--picture")) {
+      if (reader.Value().empty())
+        throw ArgumentError("--picture: an empty path cannot be saved to");
+      options.picture = std::string(reader.Value());
+    } else if (reader.IsOption("--fullscreen")) {
       options.fullscreen = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;

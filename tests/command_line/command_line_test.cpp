@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "command_line/argument_error.h"
+#include "command_line/argument_reader.h"
 #include "command_line/escaped_argument.h"
 #include "command_line/whole_number.h"
 
@@ -51,12 +54,44 @@ TEST(WholeNumberTest, AcceptsOnlyPlainDecimalNumbersThatFit) {
   }
 }
 
-TEST(ArgumentErrorTest, RepeatedOptionIsRefusedByName) {
-  EXPECT_NO_THROW(RejectRepeated(false, "--scale"));
+namespace {
+
+// What a reader makes of a command line, one "argument[=value]" per argument, or the error.
+std::string Read(std::initializer_list<const char*> arguments) {
+  std::vector<const char*> argv{"program"};
+  argv.insert(argv.end(), arguments);
+  ArgumentReader reader(static_cast<int>(argv.size()), argv.data(), {"--size", "--name"});
+  std::string seen;
   try {
-    RejectRepeated(true, "--scale");
-    FAIL() << "a repeated option was accepted";
+    while (reader.Next()) {
+      const bool option =
+          reader.IsOption("--size") || reader.IsOption("--name") || reader.IsOption("--flag");
+      seen += "[" + std::string(reader.Argument());
+      if (option) seen += "|" + std::string(reader.Value());
+      seen += "]";
+    }
   } catch (const ArgumentError& error) {
-    EXPECT_STREQ(error.what(), "--scale: given more than once");
+    seen += std::string("error: ") + error.what();
   }
+  return seen;
+}
+
+}  // namespace
+
+TEST(ArgumentReaderTest, TakesValuesEitherWayAndCountsEveryOptionOnce) {
+  const struct {
+    std::initializer_list<const char*> arguments;
+    const char* seen;
+  } cases[] = {
+      {{}, ""},
+      {{"--size", "3x4", "out"}, "[--size|3x4][out]"},
+      {{"--size=3x4", "--name="}, "[--size=3x4|3x4][--name=|]"},
+      {{"--name", "--size"}, "[--name|--size]"},  // the value may look like an option
+      {{"--name=a=b"}, "[--name=a=b|a=b]"},
+      {{"--flag", "--flag=x"}, "[--flag|][--flag=x]"},  // a flag takes no value
+      {{"out", "--size"}, "[out]error: --size: missing its value"},
+      {{"--size", "1x1", "--size=2x2"}, "[--size|1x1]error: --size: given more than once"},
+      {{"--flag", "--flag"}, "[--flag|]error: --flag: given more than once"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Read(c.arguments), c.seen);
 }

@@ -1,5 +1,6 @@
-// Our graphics layer as the image classes rely on it: DIB sections, memory contexts, colour
-// tables and the block transfer into a window's client area.
+// Our graphics layer from the inside: the DIB sections' row stride, the block transfer into a
+// surface of our own, and the object quota. What every implementation of these services does
+// is in api/gdi_api_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,15 +38,6 @@ HBITMAP MakeDib(Info8& info, BYTE** bits) {
 
 }  // namespace
 
-TEST(Win32Types, HaveTheWindowsLayouts) {
-  EXPECT_EQ(sizeof(RGBQUAD), 4u);
-  EXPECT_EQ(sizeof(BITMAPINFOHEADER), 40u);
-  EXPECT_EQ(sizeof(BITMAPFILEHEADER), 14u);
-  EXPECT_EQ(offsetof(RGBQUAD, rgbRed), 2u);
-  EXPECT_EQ(offsetof(BITMAPINFOHEADER, biBitCount), 14u);
-  EXPECT_EQ(offsetof(BITMAPFILEHEADER, bfOffBits), 10u);
-}
-
 TEST(CreateDIBSection, MakesZeroedBlocksWithPaddedRows) {
   struct Case {
     int width, height, bitCount, stride;
@@ -62,97 +54,6 @@ TEST(CreateDIBSection, MakesZeroedBlocksWithPaddedRows) {
     EXPECT_EQ(std::memcmp(bits, zero.data(), zero.size()), 0);
     EXPECT_TRUE(DeleteObject(bitmap));
   }
-}
-
-TEST(CreateDIBSection, RefusesWhatItCannotHold) {
-  for (Info8 info : {MakeInfo(320, 240, 16), MakeInfo(0, 240, 8), MakeInfo(320, -240, 8),
-                     MakeInfo(100000, 100000, 24)}) {
-    BYTE* bits = reinterpret_cast<BYTE*>(1);
-    EXPECT_EQ(MakeDib(info, &bits), nullptr);
-    EXPECT_EQ(bits, nullptr);
-  }
-}
-
-TEST(MemoryDC, SelectsAndReleasesBitmapsAsWindowsDoes) {
-  Info8 info = MakeInfo(4, 4, 8);
-  BYTE* bits = nullptr;
-  HBITMAP bitmap = MakeDib(info, &bits);
-  HDC dc = CreateCompatibleDC(nullptr);
-  ASSERT_NE(dc, nullptr);
-
-  HGDIOBJ original = SelectObject(dc, bitmap);
-  ASSERT_NE(original, nullptr) << "a new context holds its own default bitmap";
-  EXPECT_FALSE(DeleteObject(bitmap)) << "a selected bitmap cannot be deleted";
-
-  HDC other = CreateCompatibleDC(nullptr);
-  EXPECT_EQ(SelectObject(other, bitmap), nullptr) << "a bitmap is in one context at a time";
-  EXPECT_TRUE(DeleteDC(other));
-
-  EXPECT_EQ(SelectObject(dc, original), static_cast<HGDIOBJ>(bitmap));
-  EXPECT_TRUE(DeleteDC(dc));
-  EXPECT_TRUE(DeleteObject(bitmap));
-}
-
-TEST(MemoryDC, DeletingTheContextFreesItsBitmapForDeletion) {
-  Info8 info = MakeInfo(4, 4, 8);
-  BYTE* bits = nullptr;
-  HBITMAP bitmap = MakeDib(info, &bits);
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, bitmap);
-  EXPECT_TRUE(DeleteDC(dc));
-  EXPECT_TRUE(DeleteObject(bitmap));
-}
-
-TEST(StockObjects, AreSharedAndSurviveDeletion) {
-  HGDIOBJ font = GetStockObject(SYSTEM_FONT);
-  ASSERT_NE(font, nullptr);
-  EXPECT_EQ(GetStockObject(SYSTEM_FONT), font);
-  EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
-  EXPECT_TRUE(DeleteObject(font));
-  EXPECT_EQ(GetStockObject(SYSTEM_FONT), font);
-
-  HDC dc = CreateCompatibleDC(nullptr);
-  EXPECT_EQ(SelectObject(dc, font), font) << "the default font of a context is the system font";
-  DeleteDC(dc);
-  EXPECT_TRUE(GdiFlush());
-}
-
-TEST(ColorTable, ComesFromTheBitmapInfoAndRoundTrips) {
-  Info8 info = MakeInfo(2, 2, 8);
-  info.colors[7] = {1, 2, 3, 0};
-  BYTE* bits = nullptr;
-  HBITMAP bitmap = MakeDib(info, &bits);
-  HDC dc = CreateCompatibleDC(nullptr);
-
-  RGBQUAD table[256]{};
-  EXPECT_EQ(GetDIBColorTable(dc, 0, 256, table), 0u) << "the default bitmap has no table";
-  SelectObject(dc, bitmap);
-  ASSERT_EQ(GetDIBColorTable(dc, 0, 256, table), 256u);
-  EXPECT_EQ(table[7].rgbRed, 3);
-
-  RGBQUAD colors[4] = {{10, 20, 30, 0}, {11, 21, 31, 0}, {12, 22, 32, 0}, {13, 23, 33, 0}};
-  EXPECT_EQ(SetDIBColorTable(dc, 254, 4, colors), 2u) << "clamped to the table";
-  EXPECT_EQ(SetDIBColorTable(dc, 256, 4, colors), 0u);
-  RGBQUAD back[3]{};
-  EXPECT_EQ(GetDIBColorTable(dc, 253, 10, back), 3u);
-  EXPECT_EQ(back[1].rgbBlue, 10);
-  EXPECT_EQ(back[2].rgbRed, 31);
-
-  DeleteDC(dc);
-  DeleteObject(bitmap);
-}
-
-TEST(ColorTable, TwentyFourBitBitmapsHaveNone) {
-  Info8 info = MakeInfo(2, 2, 24);
-  BYTE* bits = nullptr;
-  HBITMAP bitmap = MakeDib(info, &bits);
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, bitmap);
-  RGBQUAD entry{};
-  EXPECT_EQ(SetDIBColorTable(dc, 0, 1, &entry), 0u);
-  EXPECT_EQ(GetDIBColorTable(dc, 0, 1, &entry), 0u);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
 }
 
 TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/api/dib_image.h"
 #include "platform/portable/gdi/gdi_objects.h"
 #include "platform/portable/gdi/system_font.h"
 #include "platform/test_surface.h"
@@ -19,10 +20,6 @@ namespace {
 
 using portable::Glyph;
 using portable::SystemFontGlyph;
-
-constexpr BYTE UNTOUCHED = 0xC3;
-
-RGBQUAD Quad(BYTE red, BYTE green, BYTE blue) { return {blue, green, red, 0}; }
 
 bool IsInk(const Glyph& glyph, int row, int column) { return (glyph[row] >> (7 - column)) & 1; }
 
@@ -49,64 +46,6 @@ std::optional<bool> CellPixel(const Placement& placement, int x, int y) {
   }
   return IsInk(SystemFontGlyph(placement.text[dx / 8]), dy, dx % 8);
 }
-
-// A DIB section selected into a memory context, its pixel block filled with UNTOUCHED.
-class DibImage {
- public:
-  DibImage(int width, int height, int bitCount, const std::vector<RGBQUAD>& colors = {})
-      : width(width),
-        height(height),
-        bitCount(bitCount),
-        stride((width * bitCount / 8 + 3) / 4 * 4) {
-    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<WORD>(bitCount);
-    header.biCompression = BI_RGB;
-    header.biClrUsed = static_cast<DWORD>(colors.size());
-    std::memcpy(info.data(), &header, sizeof header);
-    if (!colors.empty()) {
-      std::memcpy(info.data() + sizeof header, colors.data(), colors.size() * sizeof(RGBQUAD));
-    }
-    void* block = nullptr;
-    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()),
-                              DIB_RGB_COLORS, &block, nullptr, 0);
-    bits = static_cast<BYTE*>(block);
-    dc = CreateCompatibleDC(nullptr);
-    previous = SelectObject(dc, bitmap);
-    if (bits != nullptr) std::memset(bits, UNTOUCHED, static_cast<std::size_t>(stride) * height);
-  }
-  ~DibImage() {
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-  }
-  DibImage(const DibImage&) = delete;
-  DibImage& operator=(const DibImage&) = delete;
-
-  bool Ready() const { return bitmap != nullptr && bits != nullptr && previous != nullptr; }
-  HDC Dc() const { return dc; }
-  HBITMAP Bitmap() const { return bitmap; }
-  int Width() const { return width; }
-  int Height() const { return height; }
-  int BytesPerPixel() const { return bitCount / 8; }
-  int Stride() const { return stride; }
-  // Rows are stored bottom-up: y = 0, the top row, is the last in the block.
-  const BYTE* Row(int y) const { return bits + static_cast<std::size_t>(height - 1 - y) * stride; }
-
- private:
-  int width;
-  int height;
-  int bitCount;
-  int stride;
-  HBITMAP bitmap = nullptr;
-  BYTE* bits = nullptr;
-  HDC dc = nullptr;
-  HGDIOBJ previous = nullptr;
-};
 
 // Checks every byte of the pixel block, row padding included: cell pixels hold the ink or the
 // paper bytes, everything else is untouched. Reports the first wrong pixel.
@@ -219,6 +158,7 @@ TEST(TextOut, DrawsWholeCellsWhereTheyFallAndNothingElse) {
   }
 }
 
+// The default black on white, as every implementation draws it, is in api/gdi_api_test.cpp.
 TEST(TextOut, MapsTheColoursToTheNearestTableEntries) {
   struct Case {
     const char* what;
@@ -231,26 +171,6 @@ TEST(TextOut, MapsTheColoursToTheNearestTableEntries) {
   const COLORREF black = RGB(0, 0, 0);
   const COLORREF white = RGB(255, 255, 255);
   const Case cases[] = {
-      {"exact matches, the first of two",
-       {Quad(10, 200, 30), Quad(255, 255, 255), Quad(0, 0, 0), Quad(0, 0, 0), Quad(255, 255, 255)},
-       black,
-       white,
-       2,
-       1},
-      {"equally near entries: the lowest index",
-       {Quad(128, 128, 128), Quad(250, 255, 255), Quad(255, 255, 250), Quad(0, 0, 5),
-        Quad(5, 0, 0)},
-       black,
-       white,
-       3,
-       1},
-      // Summed differences would pick entries 0 and 2; squared distances pick 1 and 3.
-      {"squared distance",
-       {Quad(255, 255, 155), Quad(215, 215, 215), Quad(0, 0, 100), Quad(40, 40, 40)},
-       black,
-       white,
-       3,
-       1},
       // The zeroed entries beyond the table would be an exact black.
       {"only the table's entries", {Quad(255, 0, 0), Quad(0, 0, 200)}, black, white, 1, 0},
       {"no white at all: the brightest hump",

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/portable/headless/headless_display.h"
 #include "platform/win32.h"
+
+#ifndef _WIN32
+#include "platform/portable/headless/headless_display.h"
+#endif
 
 struct ReceivedMessage {
   HWND window;
@@ -17,9 +20,12 @@ struct ReceivedMessage {
   LPARAM lparam;
 };
 
+// The next message for `window` (null: for any window of the thread), expecting one.
+MSG NextMessage(HWND window);
+
 class RecordingWindows {
  public:
-  // Installs a fresh headless display and registers the class.
+  // Installs a fresh display where the side needs one and registers the class.
   RecordingWindows();
   ~RecordingWindows();
   RecordingWindows(const RecordingWindows&) = delete;
@@ -31,7 +37,10 @@ class RecordingWindows {
   std::vector<UINT> Messages() const;
   int Count(UINT message) const;
 
+#ifndef _WIN32
+  // Where our layer shows the windows, for the tests of our layer alone.
   portable::HeadlessDisplay& display;
+#endif
   const std::string className;
   std::vector<ReceivedMessage> received;
   // Answers a message instead of DefWindowProcA when it returns a result.

@@ -1,8 +1,10 @@
-#include "platform/recording_window.h"
+#include "platform/api/recording_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "platform/api/services_host.h"
 
 namespace {
 
@@ -15,8 +17,19 @@ std::string TestClassName() {
 
 }  // namespace
 
+MSG NextMessage(HWND window) {
+  MSG msg{};
+  EXPECT_EQ(GetMessageA(&msg, window, 0, 0), TRUE);
+  return msg;
+}
+
+#ifdef _WIN32
+RecordingWindows::RecordingWindows() : className(TestClassName()) {
+  host::UseFreshDisplay();
+#else
 RecordingWindows::RecordingWindows()
-    : display(portable::UseHeadlessDisplay()), className(TestClassName()) {
+    : display((host::UseFreshDisplay(), host::Headless())), className(TestClassName()) {
+#endif
   current = this;
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = Procedure;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/api/declared_differences.h"
 #include "platform/win32.h"
 
 namespace {
@@ -59,10 +60,10 @@ TEST(Wsprintf, FormatsIntegers) {
       {"%x", -1, "ffffffff"},
       {"%08X", 0x1A2B, "00001A2B"},
       {"%#x", 255, "0xff"},
-      {"%#06X", 255, "0X00FF"},
-      {"%#x", 0, "0"},
-      {"%hd", 65535, "-1"},
-      {"%hu", 65537, "1"},
+      {"%#06X", 255, HEX_PREFIX_ALWAYS_AND_BEYOND_WIDTH.Here() ? "0X0000FF" : "0X00FF"},
+      {"%#x", 0, HEX_PREFIX_ALWAYS_AND_BEYOND_WIDTH.Here() ? "0x0" : "0"},
+      {"%hd", 65535, SHORT_INTEGER_SIZE_IGNORED.Here() ? "65535" : "-1"},
+      {"%hu", 65537, SHORT_INTEGER_SIZE_IGNORED.Here() ? "65537" : "1"},
       {"%c", 'A', "A"},
       {"[%3c]", 'A', "[  A]"},
       {"[%-3c]", 'A', "[A  ]"},
@@ -70,7 +71,9 @@ TEST(Wsprintf, FormatsIntegers) {
   for (const Case& c : cases) {
     Buffer buffer;
     const int stored = wsprintfA(buffer.bytes, c.format, c.value);
-    EXPECT_STREQ(buffer.bytes, c.expected) << c.format << " of " << c.value;
+    EXPECT_STREQ(buffer.bytes, c.expected) << c.format << " of " << c.value << "\n"
+                                           << HEX_PREFIX_ALWAYS_AND_BEYOND_WIDTH.why << "\n"
+                                           << SHORT_INTEGER_SIZE_IGNORED.why;
     EXPECT_EQ(stored, static_cast<int>(std::strlen(c.expected))) << c.format;
   }
 }
@@ -101,17 +104,20 @@ TEST(Wsprintf, ReadsSeveralArgumentsInOrder) {
   EXPECT_STREQ(buffer.bytes, "pattern 43: ab%|7  |");
 }
 
-TEST(Wsprintf, CopiesWhatItDoesNotUnderstandAndTakesNoArgument) {
+TEST(Wsprintf, TakesNoArgumentForWhatItDoesNotUnderstand) {
   struct Case {
     const char* format;
     const char* expected;
   };
   // %f would take a double: Windows' formatter has no floating point.
-  for (const Case& c : {Case{"%f|%d", "%f|7"}, Case{"%5.2f|%d", "%5.2f|7"}, Case{"%q%d", "%q7"},
-                        Case{"%d%", "7%"}, Case{"100%%", "100%"}}) {
+  const bool dropped = UNKNOWN_CONVERSIONS_DROPPED.Here();
+  for (const Case& c :
+       {Case{"%f|%d", dropped ? "f|7" : "%f|7"}, Case{"%5.2f|%d", dropped ? "   f|7" : "%5.2f|7"},
+        Case{"%q%d", dropped ? "q7" : "%q7"}, Case{"%d%", dropped ? "7" : "7%"},
+        Case{"100%%", "100%"}}) {
     Buffer buffer;
     const int stored = wsprintfA(buffer.bytes, c.format, 7);
-    EXPECT_STREQ(buffer.bytes, c.expected) << c.format;
+    EXPECT_STREQ(buffer.bytes, c.expected) << c.format << "\n" << UNKNOWN_CONVERSIONS_DROPPED.why;
     EXPECT_EQ(stored, static_cast<int>(std::strlen(c.expected))) << c.format;
   }
 }
@@ -123,15 +129,19 @@ TEST(Wsprintf, StoresAtMost1024BytesWithTheTerminator) {
     const char* format;
     const char* argument;
   };
+  const int full = FULL_BUFFER_COUNTS_ITS_TERMINATOR.Here() ? 1024 : 1023;
   for (const Case& c :
        {Case{"a long argument", "ab%s", longText.c_str()},
         Case{"a long format", longText.c_str(), ""}, Case{"a wide field", "%3000s", "x"}}) {
     Buffer buffer;
-    EXPECT_EQ(wsprintfA(buffer.bytes, c.format, c.argument), 1023) << c.what;
+    EXPECT_EQ(wsprintfA(buffer.bytes, c.format, c.argument), full)
+        << c.what << "\n"
+        << FULL_BUFFER_COUNTS_ITS_TERMINATOR.why;
     EXPECT_EQ(std::strlen(buffer.bytes), 1023u) << c.what;
     EXPECT_EQ(buffer.bytes[1024], UNWRITTEN) << c.what;
   }
   Buffer exact;
-  EXPECT_EQ(wsprintfA(exact.bytes, "%s", longText.substr(0, 1023).c_str()), 1023);
+  EXPECT_EQ(wsprintfA(exact.bytes, "%s", longText.substr(0, 1022).c_str()), 1022);
+  EXPECT_EQ(wsprintfA(exact.bytes, "%s", longText.substr(0, 1023).c_str()), full);
   EXPECT_EQ(std::string(exact.bytes), longText.substr(0, 1023));
 }
