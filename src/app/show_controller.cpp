@@ -1,5 +1,8 @@
 #include "app/show_controller.h"
 
+#include <cerrno>
+
+#include "app/save_failure_report.h"
 #include "export/bmp_writer.h"
 #include "patterns/palette_maker.h"
 #include "patterns/pattern_generator.h"
@@ -11,6 +14,12 @@ const char* PicturePath = "C:\\Temp\\tintflux.bmp";
 #else
 const char* PicturePath = "/tmp/tintflux.bmp";
 #endif
+
+namespace {
+
+SaveFailureReport saveFailures(stderr);
+
+}  // namespace
 
 void ShowNewPicture(Palette& palette) {
   PaletteMaker().MakePalette(palette);
@@ -45,7 +54,8 @@ LRESULT CALLBACK OnChar(HWND, UINT, WPARAM, LPARAM) {
   Palette palette(256);
   ShowNewPicture(palette);
   // The front image was presented before the caption was drawn: the file holds no caption.
-  // A failed save is not the user's concern; the show goes on.
-  BmpWriter().Save(PicturePath, TheImage);
+  // A failed save is said once; the show goes on.
+  const int saved = BmpWriter().Save(PicturePath, TheImage);
+  saveFailures.Note(PicturePath, saved, errno);
   return 0;
 }

@@ -1,10 +1,12 @@
 #include "export/bmp_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "export/save_temporary.h"
 #include "platform/dib_layout.h"
 
 namespace {
@@ -125,10 +127,10 @@ void BmpWriter::WriteRows(Graph& image) {
 
 // The picture is written to a temporary file beside the target, which takes the target's place
 // only once every byte is written and the file is closed: a failed save never leaves a truncated
-// picture, and the previous one survives.
+// picture, and the previous one survives. On failure errno says why.
 int BmpWriter::Save(const char* path, Graph& image) {
-  const std::string temporary = std::string(path) + ".tmp";
-  file = std::fopen(temporary.c_str(), "wb");
+  std::string temporary;
+  file = CreateSaveTemporary(path, temporary);
   if (file == nullptr) return OPEN_FAILED;
 
   bool written = false;
@@ -136,18 +138,22 @@ int BmpWriter::Save(const char* path, Graph& image) {
     PrepareHeaders(image);
     WriteHeaders();
     WriteRows(image);
-    written = std::ferror(file) == 0;
+    written = std::fflush(file) == 0 && std::ferror(file) == 0;
   } catch (...) {
     std::fclose(file);
     file = nullptr;
     std::remove(temporary.c_str());
     throw;
   }
+  int reason = errno;
   const bool closed = std::fclose(file) == 0;
   file = nullptr;
-  if (written && closed && MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
-    return 0;
+  if (written && !closed) reason = errno;
+  if (written && closed) {
+    if (PutSaveTemporaryInPlace(temporary, path)) return 0;
+    reason = errno;
   }
   std::remove(temporary.c_str());
+  errno = reason;
   return WRITE_FAILED;
 }

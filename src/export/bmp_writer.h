@@ -23,6 +23,8 @@ class BmpWriter {
   static double RoundNearest(double v);
   void PrepareHeaders(Graph& image);
   int WriteHeaders();
+  // 0 once the picture is in place; otherwise OPEN_FAILED or WRITE_FAILED with errno saying why,
+  // and whatever was at `path` before is left as it was.
   int Save(const char* path, Graph& image);
 
  private:

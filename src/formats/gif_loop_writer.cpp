@@ -133,8 +133,9 @@ bool PutFrames(GifFileType* gif, Sink& sink, const IndexedPicture& original) {
 
 }  // namespace
 
-bool WriteCyclingGif(const std::string& path, const IndexedPicture& picture) {
-  OutputFile file(path);
+bool WriteCyclingGif(const std::string& path, const IndexedPicture& picture,
+                     const volatile std::sig_atomic_t* stop) {
+  OutputFile file(path, stop);
   Sink sink{file};
   int error = 0;
   GifFileType* gif = EGifOpen(&sink, OnWrite, &error);

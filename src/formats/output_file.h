@@ -2,13 +2,15 @@
 // sticks, so an encoder can write on and ask once at the end.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& path);
+  // Once `stop` is set, every further write fails: a long encoding gives up at its next write.
+  explicit OutputFile(const std::string& path, const volatile std::sig_atomic_t* stop = nullptr);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -20,5 +22,6 @@ class OutputFile {
 
  private:
   std::FILE* file;
+  const volatile std::sig_atomic_t* stop;
   bool failed;
 };

@@ -41,13 +41,14 @@ bool Encode(png_structp png, png_infop info, const IndexedPicture& picture,
 
 }  // namespace
 
-bool WritePng(const std::string& path, const IndexedPicture& picture) {
+bool WritePng(const std::string& path, const IndexedPicture& picture,
+              const volatile std::sig_atomic_t* stop) {
   std::vector<png_color> palette;
   for (const RGBQUAD& color : picture.colors) {
     palette.push_back({color.rgbRed, color.rgbGreen, color.rgbBlue});
   }
 
-  OutputFile file(path);
+  OutputFile file(path, stop);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   const bool encoded = info != nullptr && Encode(png, info, picture, palette, file);

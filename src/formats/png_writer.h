@@ -3,9 +3,11 @@
 // (72 dots per inch).
 #pragma once
 
+#include <csignal>
 #include <string>
 
 #include "formats/indexed_picture.h"
 
-// True when the whole file was written.
-bool WritePng(const std::string& path, const IndexedPicture& picture);
+// True when the whole file was written. Once `stop` is set it gives up at its next write.
+bool WritePng(const std::string& path, const IndexedPicture& picture,
+              const volatile std::sig_atomic_t* stop = nullptr);

@@ -43,29 +43,38 @@ std::string DirectoryText(const RenderOptions& options) {
   return "OUTDIR " + EscapedArgument(options.outputDirectory);
 }
 
+constexpr const char* INTERRUPTED_TEXT = "interrupted; nothing was written";
+
 // Renders every press into the staging folder; returns the reason it stopped early, or nothing.
 std::optional<std::string> RenderPresses(const RenderOptions& options, PressRenderer& renderer,
                                          StagedOutput& output) {
   ProgressLine progress(stderr, options.presses);
-  for (int press = 1; press <= options.presses; ++press) {
-    if (interrupted) return "interrupted; nothing was written";
-    renderer.Press();
-    if (options.caption) renderer.DrawCaption();
-    const std::string name = PressFileName(press, options.format);
-    if (!renderer.Save(options.format, output.StagePath(name))) {
-      return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
+  try {
+    for (int press = 1; press <= options.presses; ++press) {
+      renderer.Press();
+      if (options.caption) renderer.DrawCaption();
+      const std::string name = PressFileName(press, options.format);
+      if (!renderer.Save(options.format, output.StagePath(name))) {
+        if (interrupted) return INTERRUPTED_TEXT;
+        return DirectoryText(options) + ": cannot write " + name + "; nothing was written";
+      }
+      progress.Update(press);
     }
-    progress.Update(press);
+  } catch (const PressRenderer::Stopped&) {
+    return INTERRUPTED_TEXT;
   }
+  if (interrupted) return INTERRUPTED_TEXT;
   return std::nullopt;
 }
 
 int Render(const RenderOptions& options) {
   std::optional<PressRenderer> renderer;
   try {
-    renderer.emplace(options.width, options.height);
+    renderer.emplace(options.width, options.height, interrupted);
   } catch (const PressRenderer::AllocationError&) {
     return Fail("--size " + SizeText(options) + ": too large to allocate", EXIT_BAD_ARGUMENT);
+  } catch (const PressRenderer::Stopped&) {
+    return Fail(INTERRUPTED_TEXT, EXIT_INTERRUPTED);
   }
 
   std::optional<StagedOutput> output;
@@ -78,11 +87,13 @@ int Render(const RenderOptions& options) {
   }
 
   if (const auto failure = RenderPresses(options, *renderer, *output)) {
+    output.reset();  // what the run made is gone before the message says so
     return Fail(*failure, interrupted ? EXIT_INTERRUPTED : EXIT_BAD_ARGUMENT);
   }
   try {
     output->Commit();
   } catch (const std::filesystem::filesystem_error& error) {
+    output.reset();
     return Fail(DirectoryText(options) + ": cannot move the pictures in place (" +
                     error.code().message() + ")",
                 EXIT_BAD_ARGUMENT);
@@ -90,7 +101,7 @@ int Render(const RenderOptions& options) {
 
   const int count = options.presses;
   std::printf("Wrote %d %s of %s to %s: %s%s\n", count, count == 1 ? "picture" : "pictures",
-              SizeText(options).c_str(), options.outputDirectory.c_str(),
+              SizeText(options).c_str(), EscapedArgument(options.outputDirectory).c_str(),
               count == 1 ? "" : (PressFileName(1, options.format) + " ... ").c_str(),
               PressFileName(count, options.format).c_str());
   return EXIT_RENDERED;

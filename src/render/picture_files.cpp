@@ -7,12 +7,13 @@
 
 bool FormatBuilt(PictureFormat) { return true; }
 
-bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image) {
+bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image,
+                      const volatile std::sig_atomic_t& stop) {
   switch (format) {
     case PictureFormat::PNG:
-      return WritePng(path, ReadIndexedPicture(image));
+      return WritePng(path, ReadIndexedPicture(image), &stop);
     case PictureFormat::GIF:
-      return WriteCyclingGif(path, ReadIndexedPicture(image));
+      return WriteCyclingGif(path, ReadIndexedPicture(image), &stop);
     case PictureFormat::BMP:
       break;
   }

@@ -1,6 +1,7 @@
 // Writing one press's picture in the format asked for.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 #include "imaging/graph.h"
@@ -10,5 +11,6 @@
 bool FormatBuilt(PictureFormat format);
 
 // Writes the image (its front picture, as the BMP writer reads it); true when the whole file was
-// written.
-bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image);
+// written. Once `stop` is set, the encoders give up at their next write.
+bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image,
+                      const volatile std::sig_atomic_t& stop);

@@ -7,7 +7,8 @@
 #include "platform/win32.h"
 #include "render/picture_files.h"
 
-PressRenderer::PressRenderer(int width, int height) {
+PressRenderer::PressRenderer(int width, int height, const volatile std::sig_atomic_t& stop)
+    : image(stop) {
   ResetRandom();
   // The viewer's window placement takes the first two values of the stream.
   NextRandom();
@@ -41,7 +42,7 @@ void PressRenderer::DrawCaption() {
 }
 
 bool PressRenderer::Save(PictureFormat format, const std::string& path) {
-  return WritePictureFile(format, path, image);
+  return WritePictureFile(format, path, image, image.Stop());
 }
 
 // The caption the viewer then draws goes into the back image only and is overwritten by the next
@@ -52,4 +53,14 @@ void PressRenderer::ShowPattern() {
   PaletteMaker::MakePalette(palette);
   image.SetPalette(palette);
   image.Present();
+}
+
+void PressRenderer::StoppableImage::GetPixel(int x, int y, int& index) {
+  if (stop) throw Stopped{};
+  BufferedGraph::GetPixel(x, y, index);
+}
+
+void PressRenderer::StoppableImage::SetPixel(int x, int y, int index) {
+  if (stop) throw Stopped{};
+  BufferedGraph::SetPixel(x, y, index);
 }

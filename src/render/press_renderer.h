@@ -1,6 +1,7 @@
 // Replays the viewer's key presses without a window and saves the picture of each press.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 #include "imaging/buffered_graph.h"
@@ -11,9 +12,13 @@ class PressRenderer {
   // Thrown when the picture of the given size cannot be allocated.
   struct AllocationError {};
 
+  // Thrown by every operation once `stop` is set, even in the middle of a picture: a large one
+  // takes seconds to draw and to save.
+  struct Stopped {};
+
   // Starts as the viewer does: the window placement's two draws of the random stream, then
-  // pattern 0 with its palette. Throws AllocationError.
-  PressRenderer(int width, int height);
+  // pattern 0 with its palette. Throws AllocationError or Stopped.
+  PressRenderer(int width, int height, const volatile std::sig_atomic_t& stop);
 
   // The next key press: the next pattern with a fresh palette, as the viewer shows it.
   void Press();
@@ -30,8 +35,22 @@ class PressRenderer {
   int Pattern() const { return pattern; }
 
  private:
+  // The picture, giving up at its next pixel once told to stop.
+  class StoppableImage : public BufferedGraph {
+   public:
+    explicit StoppableImage(const volatile std::sig_atomic_t& stop) : stop(stop) {}
+    using BufferedGraph::GetPixel;
+    using BufferedGraph::SetPixel;
+    void GetPixel(int x, int y, int& index) override;
+    void SetPixel(int x, int y, int index) override;
+    const volatile std::sig_atomic_t& Stop() const { return stop; }
+
+   private:
+    const volatile std::sig_atomic_t& stop;
+  };
+
   void ShowPattern();
 
-  BufferedGraph image;
+  StoppableImage image;
   int pattern = 0;
 };

@@ -240,21 +240,40 @@ TEST_F(ShowTest, EveryKeySavesTheNextPatternAsTheRendererDoes) {
   EXPECT_EQ(presses, 45);
 }
 
-TEST_F(ShowTest, AFailedSaveIsSilentAndTheShowGoesOn) {
-  const std::string missing = (folder / "no such folder" / "tintflux.bmp").string();
-  PicturePath = missing.c_str();
+// Each run of failures is said once, with the reason; the show goes on and the exit code stays.
+TEST_F(ShowTest, AFailedSaveIsSaidOnceUntilASaveSucceeds) {
+  const fs::path inner = folder / "pictures";
+  const std::string target = (inner / "tintflux.bmp").string();
+  PicturePath = target.c_str();
+  // What the folder looks like before each press.
+  const std::vector<std::function<void()>> before = {
+      [] {},                                 // no folder: fails
+      [] {},                                 // still none: fails, said no more
+      [&] { fs::create_directory(inner); },  // saved
+      [&] {
+        fs::remove(target);
+        fs::create_directory(target);
+      },                            // a folder in the way: fails again
+      [] {},                        // still in the way
+      [&] { fs::remove(target); },  // saved
+  };
   testing::internal::CaptureStderr();
-  int presses = 0;
+  std::size_t presses = 0;
   const int result = RunShow([&](HWND window) {
-    if (presses == 3) return false;
+    if (presses == before.size()) return false;
+    before[presses]();
     portable::HeadlessWindow::Of(window)->TypeCharacter('s');
     ++presses;
     return true;
   });
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tintflux: cannot save the picture to " +
+                                                        target +
+                                                        ": No such file or directory\n"
+                                                        "tintflux: cannot save the picture to " +
+                                                        target + ": Is a directory\n");
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(CurrentPattern, 3);
-  EXPECT_FALSE(fs::exists(folder / "no such folder"));
+  EXPECT_EQ(CurrentPattern, 6);
+  EXPECT_EQ(ReadFile(target), Render(6));
 }
 
 TEST_F(ShowTest, AThrownMessageReachesStandardErrorUnchanged) {

@@ -193,6 +193,26 @@ class RenderTest(unittest.TestCase):
             with self.subTest(args=args):
                 self.assert_refused(args, named, created=out)
 
+    def test_control_characters_are_shown_escaped(self):
+        blocker = self.path("file")
+        with open(blocker, "w") as f:
+            f.write("not a folder")
+        cases = [
+            (["--bogus\x1b[2J", self.path("out")], "--bogus\\x1b[2J: unknown option"),
+            (["--presses", "1\x1b]0;owned\x07", self.path("out")], "--presses 1\\x1b]0;owned\\x07"),
+            (["--size", "2x2\n", self.path("out")], "--size 2x2\\n"),
+            ([os.path.join(blocker, "\x9bsub\r")], "file/\\xc2\\x9bsub\\r: cannot be created"),
+            ([os.fsencode(blocker) + b"/\x9b\xff"], "file/\\x9b\\xff: cannot be created"),
+        ]
+        for args, shown in cases:
+            with self.subTest(args=args):
+                result = subprocess.run([RENDER, *args], capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 2)
+                line = result.stderr.decode("ascii")  # not one raw control byte or C1 in it
+                self.assertIn(shown, line)
+                self.assertEqual(line.count("\n"), 1)
+                self.assertTrue(all(c == "\n" or " " <= c < "\x7f" for c in line), line)
+
     def test_outdir_that_cannot_be_created(self):
         blocker = self.path("file")
         with open(blocker, "w") as f:
@@ -245,18 +265,147 @@ class RenderTest(unittest.TestCase):
         self.assert_refused(["--size", "16000x16000", out], "--size 16000x16000", created=out,
                             preexec_fn=limit_memory)
 
-    def test_interrupted_run_leaves_nothing(self):
-        out = self.path("out")
-        process = subprocess.Popen([RENDER, "--size", "4000x3000", out], stdout=subprocess.PIPE,
+    def start(self, *args):
+        process = subprocess.Popen([RENDER, *args], stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True)
-        deadline = time.monotonic() + 60
-        while not os.path.exists(out) and time.monotonic() < deadline:
-            time.sleep(0.01)
+
+        def reap():
+            if process.poll() is None:
+                process.kill()
+            process.communicate()
+        self.addCleanup(reap)
+        return process
+
+    def wait_for_staging(self, folder, besides=(), timeout=60):
+        """The staging folder of a run that has started to write into `folder`, other than
+        those named `besides`."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if os.path.isdir(folder):
+                staged = [n for n in os.listdir(folder)
+                          if n.startswith(".tintflux-render-") and not n.endswith(".lock")
+                          and n not in besides]
+                if staged:
+                    return os.path.join(folder, staged[0])
+            time.sleep(0.005)
+        self.fail(f"no run started writing into {folder}")
+
+    def interrupt(self, process):
         process.send_signal(signal.SIGINT)
         _, stderr = process.communicate(timeout=600)
         self.assertEqual(process.returncode, 130, stderr)
-        self.assertIn("interrupted", stderr)
+        self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
+
+    def snapshot(self, folder):
+        """Every file under `folder` with its bytes."""
+        files = {}
+        for root, _, names in os.walk(folder):
+            for name in names:
+                with open(os.path.join(root, name), "rb") as f:
+                    files[os.path.relpath(os.path.join(root, name), folder)] = f.read()
+        return files
+
+    def test_interrupted_run_leaves_nothing(self):
+        out = self.path("out")
+        process = self.start("--size", "4000x3000", out)
+        self.wait_for_staging(out)
+        self.interrupt(process)
         self.assertFalse(os.path.exists(out))
+
+    def test_interrupt_in_the_middle_of_the_largest_press(self):
+        # The first press of this size takes seconds to draw: the interrupt lands inside it.
+        out = self.path("out")
+        process = self.start("--size", "16384x16384", "--presses", "1", out)
+        self.wait_for_staging(out)
+        self.interrupt(process)
+        self.assertFalse(os.path.exists(out))
+
+    def test_interrupt_spares_what_others_put_in_the_folder_it_made(self):
+        out = self.path("new", "det")
+        process = self.start("--presses", "20", "--size", "2048x2048", out)
+        self.wait_for_staging(out)
+        with open(os.path.join(out, "mine.txt"), "w") as f:
+            f.write("precious")
+        self.interrupt(process)
+        self.assertEqual(self.snapshot(self.path("new")), {"det/mine.txt": b"precious"})
+
+    def test_interrupt_spares_another_run_filling_the_same_new_folder(self):
+        out = self.path("det")
+        first = self.start("--presses", "999", "--size", "2048x2048", out)
+        self.wait_for_staging(out)
+        second = self.start("--presses", "3", "--size", "2048x2048", out)
+        deadline = time.monotonic() + 60
+        while len([n for n in os.listdir(out) if n.endswith(".lock")]) < 2:
+            self.assertLess(time.monotonic(), deadline, "the second run never started")
+            time.sleep(0.005)
+        self.interrupt(first)
+        _, stderr = second.communicate(timeout=600)
+        self.assertEqual(second.returncode, 0, stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["press-001.bmp", "press-002.bmp",
+                                                   "press-003.bmp"])
+        self.assertEqual(os.path.getsize(os.path.join(out, "press-003.bmp")),
+                         HEADER_BYTES + 2048 * 2048)
+
+    def test_dangling_link_as_outdir_is_left_alone(self):
+        link = self.path("link")
+        os.symlink(self.path("nowhere"), link)
+        self.assert_refused(["--presses", "1", link], link)
+        self.assertEqual(os.readlink(link), self.path("nowhere"))
+        self.assertEqual(sorted(os.listdir(self.work)), ["link"])
+
+    def test_commit_is_all_or_nothing(self):
+        def folder_in_the_way(out):
+            os.remove(os.path.join(out, "press-003.bmp"))
+            os.mkdir(os.path.join(out, "press-003.bmp"))
+            with open(os.path.join(out, "press-003.bmp", "inside"), "w") as f:
+                f.write("kept")
+
+        def picture_that_cannot_be_moved(out):
+            # An immutable file cannot be renamed, even by root: the commit fails at press 4,
+            # after presses 1 to 3 have taken their places, which must then be undone.
+            if subprocess.run(["chattr", "+i", os.path.join(out, "press-004.bmp")],
+                              capture_output=True).returncode != 0:
+                return "chattr +i is not available here"
+            self.addCleanup(subprocess.run, ["chattr", "-i", os.path.join(out, "press-004.bmp")])
+            return None
+
+        for name, obstruct in [("folder", folder_in_the_way),
+                               ("immutable", picture_that_cannot_be_moved)]:
+            with self.subTest(name):
+                out = self.path(name)
+                self.render("--presses", "5", "--size", "8x8", out)
+                message = obstruct(out)
+                if message:
+                    self.skipTest(message)
+                before = self.snapshot(out)
+                self.assert_refused(["--presses", "5", "--size", "9x9", out], "cannot move")
+                self.assertEqual(self.snapshot(out), before)
+                self.assertEqual(sorted(os.listdir(out)), [f"press-{k:03d}.bmp"
+                                                           for k in range(1, 6)])
+
+    def test_next_runs_clear_away_the_staging_of_killed_runs_only(self):
+        out = self.path("out")
+        left = set()
+        for _ in range(2):
+            killed = self.start("--presses", "20", "--size", "1024x1024", out)
+            staging = self.wait_for_staging(out, besides=left)
+            while not os.listdir(staging):
+                time.sleep(0.005)
+            killed.kill()
+            killed.communicate()
+            now = set(os.listdir(out))
+            self.assertEqual(len(now), 2, "the killed run's folder and lock, nothing older")
+            self.assertFalse(now & left)
+            left = now
+
+        live = self.start("--presses", "999", "--size", "2048x2048", out)
+        live_staging = os.path.basename(self.wait_for_staging(out, besides=left))
+        self.render("--presses", "1", out)
+        self.assertEqual(set(os.listdir(out)),
+                         {live_staging, live_staging + ".lock", "press-001.bmp"},
+                         "the killed run's staging gone, the live run's kept")
+        self.interrupt(live)
+        self.assertEqual(os.listdir(out), ["press-001.bmp"])
 
     def test_progress_on_a_terminal(self):
         master, slave = pty.openpty()

@@ -144,6 +144,20 @@ class ViewerInXvfb(ViewerSession):
         self.assertIsNone(self.viewer.poll(), "the viewer is still running")
         self.close_and_expect_clean_exit()
 
+    def test_every_key_gives_one_character_at_full_speed(self):
+        # Typed through the X server's test extension with no delay at all, as fast as keys can
+        # come: a modified letter beside a plain one must give exactly one character each (Alt
+        # gives none).
+        press = 0
+        for pair, characters in [("ctrl+c a", 2), ("alt+a b", 1), ("ctrl+a a shift+b", 3)]:
+            keys = pair.split() * 20
+            self.x.run("xdotool", "key", "--delay", "0", *keys)
+            press += 20 * characters
+            self.assertEqual(wait_for_file(PICTURE, self.render(press)), self.render(press),
+                             f"after {pair} twenty times: not the picture of press {press}")
+        self.close_and_expect_clean_exit()
+
+
 class ViewerSavingElsewhere(ViewerSession):
     """--picture PATH: the same pictures, in a file of the user's choosing, and none in /tmp."""
 

@@ -206,6 +206,26 @@ class WindowsViewerUnderWine(unittest.TestCase):
             self.assertEqual(windows, [str(window)])
             self.close_and_expect_clean_exit(x, viewer, window)
 
+    def test_a_failed_save_is_said_once_and_the_show_goes_on(self):
+        aside = self.temp_folder + ".aside"
+        os.rename(self.temp_folder, aside)  # no C:\Temp: every save fails
+        self.addCleanup(lambda: os.path.isdir(aside) and os.rename(aside, self.temp_folder))
+        with xsession.Xvfb() as x:
+            viewer, window = self.start_wine_viewer(x)
+            x.type_keys(window, "a", "b")
+            time.sleep(1)
+            os.rename(aside, self.temp_folder)
+            if os.path.exists(self.wine_picture):
+                os.remove(self.wine_picture)
+            x.type_keys(window, "c")
+            self.assertEqual(wait_for_change(self.wine_picture, None), self.render(3))
+            x.close_window(window)
+            self.assertEqual(viewer.wait(timeout=30), 0)
+            self.assertEqual(viewer.stderr.read().decode(errors="replace"),
+                             "tintflux: cannot save the picture to C:\\\\Temp\\\\tintflux.bmp: "
+                             "No such file or directory\r\n")  # a text stream on Windows
+        self.assertEqual(os.listdir(self.temp_folder), ["tintflux.bmp"])
+
     def test_render_exe_writes_what_the_linux_render_writes(self):
         out = os.path.join(self.tmp.name, "renders-exe")
         unix_to_wine = "Z:" + out.replace("/", "\\")

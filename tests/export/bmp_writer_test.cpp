@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +217,7 @@ TEST_F(BmpWriterTest, AFailedWriteKeepsThePreviousPicture) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(result, BmpWriter::WRITE_FAILED);
+  EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
   EXPECT_EQ(ReadFile(path), previous);
   ExpectOnlyThePicture();
 }
@@ -228,6 +235,123 @@ TEST_F(BmpWriterTest, AnImageThatThrowsLeavesNoTemporaryBehind) {
   }
   EXPECT_FALSE(fs::exists(path));
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Whatever another user left at the names a save might use is never opened: not a link to a
+// victim, not a FIFO (which would block the save for good), not a file of theirs.
+TEST_F(BmpWriterTest, NeverOpensWhatSitsBesideOrAtTheTarget) {
+  const fs::path victim = folder / "victim";
+  const fs::path fixedTemporary = path + ".tmp";
+  struct Planted {
+    const char* what;
+    fs::path where;
+  };
+  for (const Planted& planted :
+       {Planted{"link", fixedTemporary}, Planted{"fifo", fixedTemporary},
+        Planted{"file", fixedTemporary}, Planted{"link", path}, Planted{"fifo", path}}) {
+    SCOPED_TRACE(std::string(planted.what) + " at " + planted.where.filename().string());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    { std::ofstream(victim) << "precious"; }
+    const std::string what = planted.what;
+    if (what == "link") fs::create_symlink(victim, planted.where);
+    if (what == "fifo") {
+      ASSERT_EQ(mkfifo(planted.where.c_str(), 0666), 0);
+    }
+    if (what == "file") {
+      std::ofstream(planted.where) << "theirs";
+    }
+
+    Graph image;
+    image.Initialize(8, 4, 4);
+    ASSERT_EQ(writer.Save(path.c_str(), image), 0);
+    EXPECT_EQ(ReadFile(victim), (std::vector<BYTE>{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(ReadFile(path).size(), 1078u + 16u);
+    if (planted.where == fixedTemporary) {
+      EXPECT_EQ(fs::symlink_status(fixedTemporary).type(), what == "link" ? fs::file_type::symlink
+                                                           : what == "fifo"
+                                                               ? fs::file_type::fifo
+                                                               : fs::file_type::regular);
+      if (what == "file") {
+        EXPECT_EQ(ReadFile(fixedTemporary).size(), 6u);
+      }
+    }
+  }
+}
+
+// The temporary lies beside the target, under a name no one could have prepared for.
+TEST_F(BmpWriterTest, EverySaveWritesAFreshTemporaryBesideTheTarget) {
+  struct Watching : Graph {
+    fs::path folder;
+    std::set<fs::path> seen;
+    void GetPixel(int x, int y, int& index) override {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != "picture.bmp") seen.insert(entry.path().filename());
+      }
+      Graph::GetPixel(x, y, index);
+    }
+  } image;
+  image.folder = folder;
+  image.Initialize(8, 4, 4);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(writer.Save(path.c_str(), image), 0);
+  ASSERT_EQ(image.seen.size(), 3u) << "one temporary per save, each under its own name";
+  for (const fs::path& name : image.seen) {
+    EXPECT_TRUE(name.string().starts_with("picture.bmp.")) << name;
+    EXPECT_NE(name, "picture.bmp.tmp");
+  }
+  ExpectOnlyThePicture();
+}
+
+TEST_F(BmpWriterTest, ThePictureGetsThePermissionsOfANewFile) {
+  Graph image;
+  image.Initialize(8, 4, 4);
+  for (const mode_t mask : {mode_t{022}, mode_t{0}, mode_t{077}}) {
+    const mode_t old = umask(mask);
+    const int result = writer.Save(path.c_str(), image);
+    umask(old);
+    ASSERT_EQ(result, 0);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
+}
+
+// The caller says why a save failed from errno; the old picture and the folder stay as they were.
+TEST_F(BmpWriterTest, AFailedSaveSaysWhy) {
+  Graph image;
+  image.Initialize(8, 4, 4);
+  struct Case {
+    const char* what;
+    std::string target;
+    int code;
+    int reason;
+  };
+  fs::create_directory(folder / "a folder");
+  std::ofstream(folder / "a folder" / "inside") << "kept";
+  std::vector<Case> cases = {
+      {"missing folder", (folder / "missing" / "x.bmp").string(), BmpWriter::OPEN_FAILED, ENOENT},
+      {"folder at the path", (folder / "a folder").string(), BmpWriter::WRITE_FAILED, EISDIR},
+  };
+  if (geteuid() != 0) {
+    fs::create_directory(folder / "locked");
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    cases.push_back({"folder without write permission", (folder / "locked" / "x.bmp").string(),
+                     BmpWriter::OPEN_FAILED, EACCES});
+  }
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(writer.Save(c.target.c_str(), image), c.code) << c.what;
+    EXPECT_EQ(errno, c.reason) << c.what << ": " << std::strerror(errno);
+  }
+  EXPECT_EQ(ReadFile(folder / "a folder" / "inside").size(), 4u);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (geteuid() != 0 ? std::vector<std::string>{"a folder", "locked"}
+                                  : std::vector<std::string>{"a folder"}))
+      << "no temporary left behind";
+  if (geteuid() != 0) fs::permissions(folder / "locked", fs::perms::owner_all);
 }
 
 // ImageMagick stands for every other reader: it must see the same size, depth and colours.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,7 +45,8 @@ TEST(Caption, IsTheViewersAtEveryPixel) {
   // Patterns whose pixels take no random value, so the viewer can draw them out of turn: one- and
   // two-digit numbers, and 0 after the wrap.
   const std::vector<int> checked = {1, 39, 43, 44};
-  PressRenderer renderer(320, 240);
+  const volatile std::sig_atomic_t keepGoing = 0;
+  PressRenderer renderer(320, 240, keepGoing);
   for (int press = 1; press <= checked.back(); ++press) {
     renderer.Press();
     if (std::find(checked.begin(), checked.end(), press) == checked.end()) continue;

@@ -1,5 +1,8 @@
 // A lock that the running copies of the program share through a lock file: held with flock, so
-// it goes away with the process that holds it, however that process ends.
+// it goes away with the process that holds it, however that process ends. Where no runtime folder
+// of the user's is known, the lock file lives in a folder of the user's own in /tmp. A lock file,
+// or a folder of locks, that is not the user's own is never trusted: another user must not be able
+// to keep the program from starting by planting and holding one.
 #pragma once
 
 #include <memory>
@@ -9,14 +12,15 @@ namespace portable {
 
 class InstanceLock {
  public:
-  // The lock, or null if another holder has it. Where the lock file cannot be opened at all, the
-  // lock holds nothing, so that a lock file the user cannot open never keeps the program from
-  // starting.
-  static std::unique_ptr<InstanceLock> TryAcquire(const std::string& path);
-  // Whether someone else holds the lock now, asked without keeping it.
-  static bool IsHeld(const std::string& path);
+  // The lock, or null if another copy holds it. Its folder is made (0700) if needed. A lock that
+  // cannot be used safely (a folder or file that is not the user's own or is open to others, or
+  // one that cannot be opened) holds nothing, so that it never keeps the program from starting;
+  // `problem` then says why.
+  static std::unique_ptr<InstanceLock> TryAcquire(const std::string& path, std::string& problem);
+  // Whether another copy holds the lock now, asked without keeping it; `problem` as above.
+  static bool IsHeld(const std::string& path, std::string& problem);
   // Where the lock of `name` lives for this user and `scope` (e.g. the display): in
-  // $XDG_RUNTIME_DIR, or else in /tmp with the user's id in the file name.
+  // $XDG_RUNTIME_DIR, or else in the folder /tmp/tintflux-<user id>.
   static std::string PathFor(const std::string& name, const std::string& scope);
 
   ~InstanceLock();

@@ -4,19 +4,21 @@
 // window's plain framebuffer (SDL_GetWindowSurface, shared memory on X11; the accelerated
 // framebuffer path is off because in a virtual X server it is software OpenGL at many times the
 // cost); the last picture drawn again whenever the window is exposed; text input, and Enter,
-// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them (none while the
-// left Alt key is held, where Windows gives system characters instead); the close
-// button, WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests; the usable area of the
-// primary display; window classes claimed across running copies through a lock file per user
-// and display; waiting for input or a timeout asleep in the kernel (on X11 on the server
-// connection, elsewhere in SDL_WaitEventTimeout).
+// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them, each key one
+// character however fast keys come (none while Alt is held, where Windows gives system
+// characters instead); the close button, WM_DELETE_WINDOW, SIGINT and SIGTERM as close
+// requests; the usable area of the primary display; window classes claimed across running
+// copies through a lock file per user and display; waiting for input or a timeout asleep in the
+// kernel (on X11 on the server connection, elsewhere in SDL_WaitEventTimeout).
 // Does not support: resizing, the mouse, displays other than the primary one.
 #include "platform/portable/display/sdl_display.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -49,7 +51,7 @@ class SdlWindow;
 using WindowsById = std::map<Uint32, SdlWindow*>;
 
 // Windows gives these characters for these keys; all other characters come as text input.
-std::optional<unsigned> KeyCharacter(const SDL_Keysym& key) {
+std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -63,7 +65,7 @@ std::optional<unsigned> KeyCharacter(const SDL_Keysym& key) {
     default:
       break;
   }
-  if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+  if (ctrlHeld && key.sym >= SDLK_a && key.sym <= SDLK_z) {
     return ControlCharacter(static_cast<unsigned>(key.sym));
   }
   return std::nullopt;
@@ -168,13 +170,16 @@ class SdlDisplay final : public DisplayBackend {
     SDL_VERSION(&info.version);
     if (x11 == nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
       x11 = info.info.x11.display;
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the server's modifiers, see KeyPressed
     }
     return std::make_unique<SdlWindow>(window, events, windows);
   }
 
   bool ClaimClass(const std::string& className) override {
     if (locks.count(className) > 0) return true;
-    std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className));
+    std::string problem;
+    std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className), problem);
+    ReportLockProblem(problem);
     if (lock == nullptr) return false;
     locks[className] = std::move(lock);
     return true;
@@ -183,7 +188,11 @@ class SdlDisplay final : public DisplayBackend {
   void ReleaseClass(const std::string& className) override { locks.erase(className); }
 
   bool IsClassClaimedElsewhere(const std::string& className) override {
-    return locks.count(className) == 0 && InstanceLock::IsHeld(LockPath(className));
+    if (locks.count(className) > 0) return false;
+    std::string problem;
+    const bool held = InstanceLock::IsHeld(LockPath(className), problem);
+    ReportLockProblem(problem);
+    return held;
   }
 
   std::uint64_t NowMs() override { return SDL_GetTicks64(); }
@@ -209,9 +218,38 @@ class SdlDisplay final : public DisplayBackend {
     return InstanceLock::PathFor(className, scope);
   }
 
-  // With the left Alt key held Windows gives WM_SYSCHAR, not WM_CHAR. The right one stays out
-  // of it: on many keyboards it is AltGr, which types characters.
-  static bool AltHeld() { return (SDL_GetModState() & KMOD_LALT) != 0; }
+  // A lock that cannot be used safely is said once; the program runs without it rather than
+  // ending silently as if another copy were running.
+  void ReportLockProblem(const std::string& problem) {
+    if (problem.empty() || lockProblemReported) return;
+    lockProblemReported = true;
+    std::fprintf(stderr,
+                 "%s: not checking for another copy on this display, its lock cannot be used "
+                 "safely: %s\n",
+                 program_invocation_short_name, problem.c_str());
+  }
+
+  // SDL's X11 backend takes a key's release for auto-repeat whenever a press of the same key
+  // follows within 2 ms anywhere in its queue. With keys typed faster than the program reads them
+  // (Ctrl+C, A, Ctrl+C, A, ...) it drops releases of keys that were let go and keeps Ctrl held:
+  // the plain letters would come as Ctrl+letter as well. The modifiers the server sends with
+  // every key press are exact, so on X11 those count.
+  void KeyPressed(const SDL_SysWMmsg& message) {
+    if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == KeyPress) {
+      serverModifiers = message.msg.x11.event.xkey.state;
+    }
+  }
+
+  bool CtrlHeld(const SDL_Keysym& key) const {
+    return serverModifiers ? (*serverModifiers & ControlMask) != 0 : (key.mod & KMOD_CTRL) != 0;
+  }
+
+  // With Alt held Windows gives WM_SYSCHAR, not WM_CHAR. AltGr, which types characters, stays
+  // out of it: X11 reports it as another modifier, and elsewhere only the left Alt key counts.
+  bool AltHeld() const {
+    return serverModifiers ? (*serverModifiers & Mod1Mask) != 0
+                           : (SDL_GetModState() & KMOD_LALT) != 0;
+  }
 
   SdlWindow* WindowFor(Uint32 id) const {
     const auto found = windows.find(id);
@@ -227,8 +265,13 @@ class SdlDisplay final : public DisplayBackend {
         break;
       case SDL_KEYDOWN:
         if (SdlWindow* window = WindowFor(event.key.windowID); window != nullptr && !AltHeld()) {
-          if (const auto code = KeyCharacter(event.key.keysym)) window->Events().OnCharacter(*code);
+          if (const auto code = KeyCharacter(event.key.keysym, CtrlHeld(event.key.keysym))) {
+            window->Events().OnCharacter(*code);
+          }
         }
+        break;
+      case SDL_SYSWMEVENT:
+        KeyPressed(*event.syswm.msg);
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
@@ -277,9 +320,11 @@ class SdlDisplay final : public DisplayBackend {
   TerminationSignals signals;
   ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11
   std::optional<unsigned long> quietSince;  // the next request number when last looked
+  std::optional<unsigned> serverModifiers;  // with the last key press, as the X server sent them
   std::string scope;  // which display: running copies on other displays do not count
   WindowsById windows;
   std::map<std::string, std::unique_ptr<InstanceLock>> locks;
+  bool lockProblemReported = false;
 };
 
 std::string DisplayScope() {

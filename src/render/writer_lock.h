@@ -1,0 +1,36 @@
+// A lock file that says a run is still writing its staging folder. The system lets go of it
+// however the process ends, so a later run can tell the staging folder of a killed run, which it
+// may clear away, from one that another run is still filling.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+class WriterLock {
+ public:
+  // Creates a new lock file at `path` and holds it. Null if it cannot, with errno EEXIST when the
+  // name is taken, EWOULDBLOCK when another run cleared it away at once, or why it cannot be made.
+  static std::unique_ptr<WriterLock> Create(const std::filesystem::path& path);
+  // Holds the lock file at `path` if it is the user's own and its writer is gone; null otherwise.
+  static std::unique_ptr<WriterLock> TakeOverAbandoned(const std::filesystem::path& path);
+
+  // Lets go of the lock; the file stays unless Remove was called.
+  ~WriterLock();
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+
+  // Removes the lock file: the staging folder it stood for is gone.
+  void Remove();
+
+ private:
+#ifdef _WIN32
+  using Handle = void*;
+#else
+  using Handle = int;
+#endif
+  WriterLock(std::filesystem::path path, Handle handle) : path(std::move(path)), handle(handle) {}
+
+  std::filesystem::path path;
+  Handle handle;
+  bool removed = false;
+};
