@@ -65,50 +65,50 @@ std::uint32_t CanvasPixel(std::uint32_t rgb) {
 
 class CanvasWindow final : public NativeWindow {
  public:
-  // While it exists, `open` points at it: the display's input goes to it.
-  CanvasWindow(const std::string& title, const WindowPlacement& placement, WindowEvents& events,
-               CanvasWindow*& open)
-      : events_(events),
-        open_(open),
-        width_(std::max(0, int{placement.client.right - placement.client.left})),
-        height_(std::max(0, int{placement.client.bottom - placement.client.top})),
-        pixels_(static_cast<std::size_t>(width_) * height_, 0),
-        shown_(pixels_.size(), CanvasPixel(0)) {
+  // While it exists, `openWindow` points at it: the display's input goes to it.
+  CanvasWindow(const std::string& title, const WindowPlacement& placement,
+               WindowEvents& windowEvents, CanvasWindow*& openWindow)
+      : events(windowEvents),
+        open(openWindow),
+        width(std::max(0, int{placement.client.right - placement.client.left})),
+        height(std::max(0, int{placement.client.bottom - placement.client.top})),
+        pixels(static_cast<std::size_t>(width) * height, 0),
+        shown(pixels.size(), CanvasPixel(0)) {
     const RECT& outer = placement.outer;
     const RECT& client = placement.client;
     CanvasPlaceFrame(title.c_str(), outer.left, outer.top, outer.right - outer.left,
                      outer.bottom - outer.top, client.left - outer.left, client.top - outer.top,
-                     width_, height_);
-    open_ = this;
+                     width, height);
+    open = this;
   }
   ~CanvasWindow() override {
-    open_ = nullptr;
+    open = nullptr;
     CanvasSetFrameVisible(false);
   }
   CanvasWindow(const CanvasWindow&) = delete;
   CanvasWindow& operator=(const CanvasWindow&) = delete;
 
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  std::uint32_t* Pixels() override { return pixels_.data(); }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  std::uint32_t* Pixels() override { return pixels.data(); }
   void Changed() override {
-    for (std::size_t i = 0; i < pixels_.size(); ++i) shown_[i] = CanvasPixel(pixels_[i]);
-    CanvasDraw(shown_.data(), width_, height_);
+    for (std::size_t i = 0; i < pixels.size(); ++i) shown[i] = CanvasPixel(pixels[i]);
+    CanvasDraw(shown.data(), width, height);
   }
   void SetVisible(bool visible) override {
     CanvasSetFrameVisible(visible);
-    if (visible) CanvasDraw(shown_.data(), width_, height_);
+    if (visible) CanvasDraw(shown.data(), width, height);
   }
 
-  WindowEvents& Events() { return events_; }
+  WindowEvents& Events() { return events; }
 
  private:
-  WindowEvents& events_;
-  CanvasWindow*& open_;
-  int width_;
-  int height_;
-  std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, as the window's device context draws them
-  std::vector<std::uint32_t> shown_;   // the same pixels as the canvas takes them
+  WindowEvents& events;
+  CanvasWindow*& open;
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, as the window's device context draws them
+  std::vector<std::uint32_t> shown;   // the same pixels as the canvas takes them
 };
 
 class CanvasDisplay final : public DisplayBackend {
@@ -133,8 +133,8 @@ class CanvasDisplay final : public DisplayBackend {
   std::unique_ptr<NativeWindow> OpenWindow(const std::string& title,
                                            const WindowPlacement& placement,
                                            WindowEvents& events) override {
-    if (window_ != nullptr) return nullptr;
-    return std::make_unique<CanvasWindow>(title, placement, events, window_);
+    if (window != nullptr) return nullptr;
+    return std::make_unique<CanvasWindow>(title, placement, events, window);
   }
 
   bool ClaimClass(const std::string&) override { return true; }
@@ -154,36 +154,36 @@ class CanvasDisplay final : public DisplayBackend {
   // kept from the browser (Tab would move the focus, Backspace or space scroll the page).
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
     CanvasDisplay& display = Of(data);
-    if (std::strcmp(event->code, "AltLeft") == 0) display.leftAltHeld_ = true;
-    if (display.window_ == nullptr || display.leftAltHeld_ || event->metaKey) return EM_FALSE;
+    if (std::strcmp(event->code, "AltLeft") == 0) display.leftAltHeld = true;
+    if (display.window == nullptr || display.leftAltHeld || event->metaKey) return EM_FALSE;
     const std::optional<unsigned> code = KeyCharacter(*event);
     if (!code) return EM_FALSE;
-    display.window_->Events().OnCharacter(*code);
+    display.window->Events().OnCharacter(*code);
     CanvasWake();
     return EM_TRUE;
   }
 
   static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* data) {
-    if (std::strcmp(event->code, "AltLeft") == 0) Of(data).leftAltHeld_ = false;
+    if (std::strcmp(event->code, "AltLeft") == 0) Of(data).leftAltHeld = false;
     return EM_FALSE;
   }
 
   // A key let go while the page had no focus is never reported.
   static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
-    Of(data).leftAltHeld_ = false;
+    Of(data).leftAltHeld = false;
     return EM_FALSE;
   }
 
   static EM_BOOL OnCloseClick(int, const EmscriptenMouseEvent*, void* data) {
     CanvasDisplay& display = Of(data);
-    if (display.window_ == nullptr) return EM_FALSE;
-    display.window_->Events().OnCloseRequest();
+    if (display.window == nullptr) return EM_FALSE;
+    display.window->Events().OnCloseRequest();
     CanvasWake();
     return EM_TRUE;
   }
 
-  CanvasWindow* window_ = nullptr;
-  bool leftAltHeld_ = false;
+  CanvasWindow* window = nullptr;
+  bool leftAltHeld = false;
 };
 
 }  // namespace
