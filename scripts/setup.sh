@@ -3,7 +3,8 @@
 #   scripts/setup.sh           what building, running and the Linux tests need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
 #   scripts/setup.sh package   also what making and checking the packages needs
-# (both may be given)
+#   scripts/setup.sh web       also Emscripten, Node.js and Chromium for the web build and its test
+# (any of them may be given)
 set -euo pipefail
 
 # libdecor's plugin draws the window's title bar and frame on Wayland; Openbox and Weston are
@@ -23,8 +24,11 @@ for group in "$@"; do
     package)
       packages+=(dpkg-dev file lintian desktop-file-utils appstream groff-base man-db)
       ;;
+    web)
+      packages+=(emscripten nodejs chromium)
+      ;;
     *)
-      echo "setup.sh: unknown group $group (windows, package)" >&2
+      echo "setup.sh: unknown group $group (windows, package, web)" >&2
       exit 2
       ;;
   esac

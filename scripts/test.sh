@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite twice: a normal build with warnings as errors,
-# and a build under AddressSanitizer and UndefinedBehaviorSanitizer. Then builds the Debian
-# package and installs it as users do: with cmake --install into a temporary prefix, and, as
-# root, with apt, removing it again afterwards.
+# and a build under AddressSanitizer and UndefinedBehaviorSanitizer; the first also tests the web
+# build in headless Chromium. Then builds the Debian package and installs it as users do: with
+# cmake --install into a temporary prefix, and, as root, with apt, removing it again afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # With the cross compiler and Wine the Windows programs are tested too; with the package tools,
-# the packages.
-scripts/setup.sh windows package
+# the packages; with Emscripten and Chromium, the web build.
+scripts/setup.sh windows package web
 jobs=$(nproc)
 
 run_suite() {
@@ -18,9 +18,11 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build/test -DTINTFLUX_WINDOWS_TESTS=ON
+scripts/build-web.sh build/web
+run_suite build/test -DTINTFLUX_WINDOWS_TESTS=ON -DTINTFLUX_WEB_BUILD="$PWD/build/web"
 # The Windows programs are not built with the sanitizers; their test under Wine ran above.
-run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OFF
+run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OFF \
+  -DTINTFLUX_WEB_BUILD=
 
 scripts/package.sh deb
 python3 tests/e2e/installed_test.py build/package build/test/src/render/tintflux-render \

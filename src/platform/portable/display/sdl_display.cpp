@@ -35,6 +35,7 @@
 #include "platform/portable/display/desktop_scale.h"
 #include "platform/portable/display/instance_lock.h"
 #include "platform/portable/display/integer_scaling.h"
+#include "platform/portable/display/key_characters.h"
 #include "platform/portable/display/sdl_window.h"
 #include "platform/portable/display/termination_signals.h"
 
@@ -62,35 +63,20 @@ std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return 13;
+      return CHARACTER_ENTER;
     case SDLK_BACKSPACE:
-      return 8;
+      return CHARACTER_BACKSPACE;
     case SDLK_TAB:
-      return 9;
+      return CHARACTER_TAB;
     case SDLK_ESCAPE:
-      return 27;
+      return CHARACTER_ESCAPE;
     default:
       break;
   }
   if (ctrlHeld && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    return static_cast<unsigned>(key.sym - SDLK_a + 1);
+    return ControlCharacter(static_cast<unsigned>(key.sym));
   }
   return std::nullopt;
-}
-
-// The characters of UTF-8 text as a window of the ANSI code page gets them: Latin-1 as it is,
-// anything beyond as '?'.
-std::vector<unsigned> TextCharacters(const char* text) {
-  std::vector<unsigned> characters;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
-    const int length = *p < 0x80 ? 1 : *p < 0xE0 ? 2 : *p < 0xF0 ? 3 : 4;
-    unsigned code = length == 1 ? *p : *p & (0x7Fu >> length);
-    int read = 1;
-    for (; read < length && (p[read] & 0xC0) == 0x80; ++read) code = code << 6 | (p[read] & 0x3F);
-    characters.push_back(read == length && code <= 0xFF ? code : '?');
-    p += read;
-  }
-  return characters;
 }
 
 class SdlDisplay final : public DisplayBackend {
@@ -268,7 +254,7 @@ class SdlDisplay final : public DisplayBackend {
     switch (event.type) {
       case SDL_TEXTINPUT:
         if (SdlWindow* window = WindowFor(event.text.windowID); window != nullptr && !AltHeld()) {
-          for (unsigned code : TextCharacters(event.text.text)) window->Events().OnCharacter(code);
+          for (unsigned code : AnsiCharacters(event.text.text)) window->Events().OnCharacter(code);
         }
         break;
       case SDL_KEYDOWN:

@@ -1,0 +1,191 @@
+// Measures the web build in headless Chromium beside its plain-JavaScript peer (peer.js, the same
+// page with the colour cycling written in JavaScript), side by side in one run: the sizes of
+// what the page loads (raw and gzip), the time from navigation to the first frame, and the CPU
+// of the page's renderer process (and of all of Chromium, and the time the page's main thread
+// spends in tasks) while the colours cycle.
+//
+// usage: node bench/web/measure.mjs WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { Chromium } from '../../tests/web/chromium.mjs';
+import { serve } from '../../tests/web/static_server.mjs';
+
+const [web, render, rounds = '5', seconds = '5'] = process.argv.slice(2);
+if (!web || !render) {
+  console.error('usage: node bench/web/measure.mjs WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]');
+  process.exit(2);
+}
+const here = dirname(fileURLToPath(import.meta.url));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// The site: the web build, and the peer page beside it showing pattern 0 as the program saves it.
+function makeSite() {
+  const site = mkdtempSync(join(tmpdir(), 'tintflux-measure-'));
+  for (const file of ['index.html', 'page.js', 'tintflux.js', 'tintflux.wasm']) {
+    copyFileSync(join(web, file), join(site, file));
+  }
+  const renders = join(site, 'renders');
+  const rendered = spawnSync(render, ['--presses', '44', renders]);
+  if (rendered.status !== 0) throw new Error(`tintflux-render: ${rendered.stderr}`);
+  copyFileSync(join(renders, 'press-044.bmp'), join(site, 'picture.bmp'));
+  copyFileSync(join(here, 'peer.js'), join(site, 'peer.js'));
+  const page = readFileSync(join(web, 'index.html'), 'utf8');
+  const peer = page.replace(/<script src="page\.js"><\/script>\s*<script src="tintflux\.js" async><\/script>/,
+    '<script src="peer.js"></script>');
+  if (peer === page) throw new Error('index.html: the scripts to replace for the peer are not there');
+  writeFileSync(join(site, 'peer.html'), peer);
+  return site;
+}
+
+function sizes(site) {
+  return ['tintflux.wasm', 'tintflux.js', 'page.js', 'index.html'].map((file) => {
+    const bytes = readFileSync(join(site, file));
+    return { file, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+  });
+}
+
+// Every process below `root`, with its command line.
+function descendants(root) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // It ended meanwhile.
+    }
+  }
+  const found = [];
+  const visit = (pid) => {
+    for (const [child, parent] of parents) {
+      if (parent === pid) {
+        let command = '';
+        try {
+          command = readFileSync(`/proc/${child}/cmdline`, 'utf8');
+        } catch {
+          // It ended meanwhile.
+        }
+        found.push({ pid: child, renderer: command.includes('--type=renderer') });
+        visit(child);
+      }
+    }
+  };
+  visit(root);
+  return found;
+}
+
+// Nanoseconds on the processor of all threads of a process, from the scheduler's count.
+function cpuNs(pid) {
+  let total = 0;
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    }
+  } catch {
+    // It ended meanwhile.
+  }
+  return total;
+}
+
+// Records the first putImageData and counts them, from the page's first script on.
+const FRAME_PROBE = `(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  window.frameProbe = { first: null, count: 0 };
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (window.frameProbe.first === null) window.frameProbe.first = performance.now();
+    ++window.frameProbe.count;
+    return put.apply(this, args);
+  };
+})();`;
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: FRAME_PROBE });
+  await page.goto(url);
+  await page.waitFor('window.frameProbe.first !== null', 30000, 'the first frame');
+  return page;
+}
+
+async function firstFrame(browser, url) {
+  const page = await openPage(browser, url);
+  const ms = await page.evaluate('window.frameProbe.first');
+  await page.close();
+  return ms;
+}
+
+async function cycling(browser, url) {
+  const page = await openPage(browser, url);
+  await sleep(1500);
+  const processes = descendants(browser.child.pid).concat({ pid: browser.child.pid });
+  await page.send('Performance.enable');
+  const taskSeconds = async () => (await page.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
+  const tasksBefore = await taskSeconds();
+  const before = processes.map(({ pid }) => cpuNs(pid));
+  const framesBefore = await page.evaluate('window.frameProbe.count');
+  const start = process.hrtime.bigint();
+  await sleep(Number(seconds) * 1000);
+  const wallNs = Number(process.hrtime.bigint() - start);
+  const frames = (await page.evaluate('window.frameProbe.count')) - framesBefore;
+  const used = processes.map(({ pid }, i) => cpuNs(pid) - before[i]);
+  const tasks = (await taskSeconds()) - tasksBefore;
+  await page.close();
+  const percent = (ns) => (100 * ns) / wallNs;
+  return {
+    renderer: percent(used.filter((_, i) => processes[i].renderer).reduce((a, b) => a + b, 0)),
+    all: percent(used.reduce((a, b) => a + b, 0)),
+    mainThread: percent(tasks * 1e9),
+    framesPerSecond: frames / (wallNs / 1e9),
+  };
+}
+
+const site = makeSite();
+const server = await serve(site);
+const browser = await Chromium.launch();
+try {
+  await browser.closeOtherPages(await browser.newPage());
+  const pages = { wasm: `${server.url}index.html`, 'plain JS': `${server.url}peer.html` };
+  const results = { wasm: { first: [], cycling: [] }, 'plain JS': { first: [], cycling: [] } };
+  for (let round = 0; round < Number(rounds); ++round) {
+    for (const [name, url] of Object.entries(pages)) {
+      results[name].first.push(await firstFrame(browser, url));
+      results[name].cycling.push(await cycling(browser, url));
+    }
+  }
+
+  console.log('What the page loads (bytes):');
+  let rawTotal = 0;
+  let gzipTotal = 0;
+  for (const { file, raw, gzip } of sizes(site)) {
+    console.log(`  ${file.padEnd(14)} ${String(raw).padStart(8)} raw ${String(gzip).padStart(8)} gzip`);
+    if (file.startsWith('tintflux.')) [rawTotal, gzipTotal] = [rawTotal + raw, gzipTotal + gzip];
+  }
+  console.log(`  ${'wasm + js'.padEnd(14)} ${String(rawTotal).padStart(8)} raw ${String(gzipTotal).padStart(8)} gzip`);
+  console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each:`);
+  console.log('  page        first frame   main thread   renderer CPU   all Chromium CPU   frames/s');
+  for (const [name, { first, cycling: runs }] of Object.entries(results)) {
+    console.log(`  ${name.padEnd(10)} ${median(first).toFixed(0).padStart(8)} ms ` +
+      `${median(runs.map((r) => r.mainThread)).toFixed(1).padStart(11)} % ` +
+      `${median(runs.map((r) => r.renderer)).toFixed(1).padStart(12)} % ` +
+      `${median(runs.map((r) => r.all)).toFixed(1).padStart(16)} % ` +
+      `${median(runs.map((r) => r.framesPerSecond)).toFixed(0).padStart(10)}`);
+  }
+  const ratio = median(results.wasm.cycling.map((r) => r.renderer)) /
+    median(results['plain JS'].cycling.map((r) => r.renderer));
+  console.log(`\nRenderer CPU, wasm / plain JS: ${ratio.toFixed(2)}`);
+} finally {
+  await browser.close();
+  await server.close();
+  rmSync(site, { recursive: true, force: true });
+}

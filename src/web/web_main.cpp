@@ -1,0 +1,19 @@
+// The process entry of the web build: the windows go to the page's canvas display, the saved
+// pictures are kept in the browser's storage and offered by the page, and the page is told how
+// the program ended. Like the Windows start-up, it runs WinMain with the usual instance handle;
+// a page has no command line.
+#include "app/show_controller.h"
+#include "platform/portable/display/canvas_display.h"
+#include "platform/win32.h"
+#include "web/picture_store.h"
+
+int main() {
+  KeepPictures(PicturePath);
+  portable::SetDisplayBackend(portable::OpenCanvasDisplay());
+  char commandLine[] = "";
+  const int result =
+      WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine, SW_SHOWDEFAULT);
+  portable::SetDisplayBackend(nullptr);
+  ReportProgramEnded(result);
+  return result;
+}

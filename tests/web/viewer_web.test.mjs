@@ -1,0 +1,222 @@
+// The web build as a user meets it in headless Chromium: the framed canvas cycling pattern 0 under
+// its caption, keys that advance the picture and update the download link byte for byte as
+// tintflux-render writes it, keys that give no character, the picture kept across a reload, and
+// the close control ending the program with its exit code on the page.
+//
+// usage: TINTFLUX_WEB=build/web TINTFLUX_RENDER=build/test/src/render/tintflux-render \
+//          node --test tests/web/
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { readBmp } from './bmp.mjs';
+import { Chromium } from './chromium.mjs';
+import { readPng } from './png.mjs';
+import { serve } from './static_server.mjs';
+
+const WEB = process.env.TINTFLUX_WEB;
+const RENDER = process.env.TINTFLUX_RENDER;
+const PRESSES = 45;
+// The caption's cells: 34 characters of 8 x 16 pixels at (1, 1).
+const CAPTION = { left: 1, top: 1, right: 1 + 34 * 8, bottom: 1 + 16 };
+
+// The palette after n ticks: red moved n entries down, green n entries up.
+function rotated(palette, n) {
+  const size = palette.length;
+  return palette.map((entry, i) => [
+    palette[(i + n) % size][0], palette[(((i - n) % size) + size) % size][1], entry[2],
+  ]);
+}
+
+// The palette entry nearest to a colour; the first of equals.
+function nearest(palette, [red, green, blue]) {
+  let best = 0;
+  let bestDistance = Infinity;
+  palette.forEach(([r, g, b], i) => {
+    const distance = (r - red) ** 2 + (g - green) ** 2 + (b - blue) ** 2;
+    if (distance < bestDistance) [best, bestDistance] = [i, distance];
+  });
+  return best;
+}
+
+const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+const inCaption = (x, y) =>
+  x >= CAPTION.left && x < CAPTION.right && y >= CAPTION.top && y < CAPTION.bottom;
+
+// The rotation n for which the screenshot shows `picture` through the palette rotated n times at
+// every pixel, its caption cells in the two colours the caption was drawn in (the entries nearest
+// to black and white); null if there is none. Also returns how many caption pixels are ink.
+function matchRotation(shot, picture) {
+  const ink = nearest(picture.palette, [0, 0, 0]);
+  const paper = nearest(picture.palette, [255, 255, 255]);
+  for (let n = 0; n < 256; ++n) {
+    const colors = rotated(picture.palette, n);
+    if (!same(shot.rgb(100, 100), colors[picture.index(100, 100)])) continue;
+    let inked = 0;
+    let matches = true;
+    for (let y = 0; y < shot.height && matches; ++y) {
+      for (let x = 0; x < shot.width && matches; ++x) {
+        const seen = shot.rgb(x, y);
+        if (!inCaption(x, y)) {
+          matches = same(seen, colors[picture.index(x, y)]);
+        } else if (same(seen, colors[ink])) {
+          ++inked;
+        } else {
+          matches = same(seen, colors[paper]);
+        }
+      }
+    }
+    if (matches) return { n, inked };
+  }
+  return null;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_WEB and TINTFLUX_RENDER' : false }, () => {
+  let renders;
+  let server;
+  let browser;
+  let page;
+  const render = (press) =>
+    readFileSync(join(renders, `press-${String(press).padStart(3, '0')}.bmp`));
+
+  before(async () => {
+    renders = mkdtempSync(join(tmpdir(), 'tintflux-renders-'));
+    const rendered = spawnSync(RENDER, ['--presses', String(PRESSES), renders]);
+    assert.equal(rendered.status, 0, String(rendered.stderr));
+    server = await serve(WEB);
+    browser = await Chromium.launch();
+    page = await browser.newPage();
+    await page.goto(server.url);
+    await page.waitFor(`!document.getElementById('window').hidden`, 30000, 'the window');
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (renders) rmSync(renders, { recursive: true, force: true });
+  });
+
+  const linkHref = () => page.evaluate(`document.getElementById('picture').href`);
+  const linkBytes = async () => Buffer.from(await page.evaluate(
+    `fetch(document.getElementById('picture').href).then((r) => r.arrayBuffer())
+       .then((b) => Array.from(new Uint8Array(b)))`));
+  const clientRect = () => page.evaluate(`(() => {
+    const r = document.getElementById('window-client').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  })()`);
+
+  test('the framed canvas cycles pattern 0 under its caption, about 100 steps a second', async () => {
+    assert.equal(await page.evaluate(`document.getElementById('window-title').textContent`),
+      'WindowEngine');
+    assert.equal(await page.evaluate('document.title'), 'WindowEngine');
+    const rect = await clientRect();
+    assert.deepEqual([rect.width, rect.height], [319, 239]);
+    assert.deepEqual(await page.evaluate(
+      `[document.getElementById('window-client').width, document.getElementById('window-client').height]`),
+    [319, 239]);
+
+    await sleep(300); // the first ticks paint the canvas
+    const start = readBmp(render(44)); // press 44 holds pattern 0 with its fresh palette
+    const first = readPng(await page.screenshot(rect));
+    const firstAt = performance.now();
+    await sleep(1000);
+    const second = readPng(await page.screenshot(rect));
+    const elapsed = performance.now() - firstAt;
+
+    const one = matchRotation(first, start);
+    const two = matchRotation(second, start);
+    assert.ok(one, 'the first screenshot is pattern 0 through one rotation');
+    assert.ok(two, 'the second screenshot is pattern 0 through one rotation');
+    assert.ok(one.inked > 200 && one.inked < 16 * 34 * 8 / 2, `caption ink: ${one.inked} pixels`);
+    // A loaded machine may drop ticks; it never adds any.
+    const steps = (two.n - one.n + 256) % 256;
+    const ticks = elapsed / 10;
+    assert.ok(steps >= 0.6 * ticks && steps <= ticks + 10,
+      `${steps} palette steps in ${elapsed.toFixed(0)} ms`);
+  });
+
+  test('every character key saves the next picture and updates the download link', async () => {
+    assert.equal(await page.evaluate(`document.getElementById('picture').download`), 'tintflux.bmp');
+    const keys = [
+      { key: 'a', code: 'KeyA', keyCode: 65, text: 'a' },
+      { key: 'Enter', code: 'Enter', keyCode: 13, text: '\r' },
+      { key: ' ', code: 'Space', keyCode: 32, text: ' ' },
+      { key: 'Escape', code: 'Escape', keyCode: 27 },
+      { key: 'Backspace', code: 'Backspace', keyCode: 8 },
+      { key: 'Tab', code: 'Tab', keyCode: 9 },
+      { key: 'z', code: 'KeyZ', keyCode: 90, modifiers: 2 }, // Ctrl+Z
+      { key: 'Q', code: 'KeyQ', keyCode: 81, text: 'Q', modifiers: 8 }, // Shift+Q
+      { key: '7', code: 'Digit7', keyCode: 55, text: '7' },
+      { key: '.', code: 'Period', keyCode: 190, text: '.' },
+      { key: 'é', code: 'KeyE', keyCode: 69, text: 'é' },
+    ];
+    // Keys that give no character; each is followed by one that does.
+    const silent = new Map([
+      [3, [{ key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37 }]],
+      [9, [{ key: 'F1', code: 'F1', keyCode: 112 }]],
+      [15, [{ key: 'Shift', code: 'ShiftLeft', keyCode: 16, modifiers: 8 },
+        { key: 'Control', code: 'ControlLeft', keyCode: 17, modifiers: 2 }]],
+    ]);
+    for (let press = 1; press <= PRESSES; ++press) {
+      const previous = await linkHref();
+      for (const key of silent.get(press) ?? []) await page.press(key);
+      await browser.closeOtherPages(page);
+      if (press === 21) {
+        // With the left Alt key held, Windows gives system characters, not WM_CHAR.
+        const alt = { key: 'Alt', code: 'AltLeft', keyCode: 18, modifiers: 1 };
+        await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...alt, windowsVirtualKeyCode: 18 });
+        await page.press({ key: 'x', code: 'KeyX', keyCode: 88, modifiers: 1 });
+        await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...alt, modifiers: 0, windowsVirtualKeyCode: 18 });
+      }
+      if (silent.has(press) || press === 21) {
+        await sleep(150);
+        assert.equal(await linkHref(), previous, `a key without a character before press ${press}`);
+      }
+      await page.press(keys[press % keys.length]);
+      await page.waitFor(`document.getElementById('picture').href !== ${JSON.stringify(previous)}`,
+        10000, `the link after press ${press}`);
+      assert.ok((await linkBytes()).equals(render(press)), `the picture after press ${press}`);
+    }
+    await sleep(200);
+    assert.ok((await linkBytes()).equals(render(PRESSES)), 'no picture beyond the last press');
+    assert.equal(render(PRESSES).length, 77878);
+  });
+
+  test('the latest picture is offered again after a reload', async () => {
+    await page.reload();
+    await page.waitFor(`!document.getElementById('picture').hidden`, 30000, 'the link');
+    assert.ok((await linkBytes()).equals(render(PRESSES)));
+  });
+
+  test('a second tab runs a copy of its own', async () => {
+    const other = await browser.newPage();
+    try {
+      await other.goto(server.url);
+      await other.waitFor(`!document.getElementById('window').hidden`, 30000, 'its window');
+      assert.match(await other.evaluate(`document.getElementById('status').textContent`), /Running/);
+    } finally {
+      await other.close();
+      await page.send('Page.bringToFront');
+    }
+  });
+
+  test('the close control ends the program with exit code 0, shown on the page', async () => {
+    await page.waitFor(`!document.getElementById('window').hidden`, 30000, 'the window');
+    const close = await page.evaluate(`(() => {
+      const r = document.getElementById('window-close').getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    })()`);
+    await page.click(close.x, close.y);
+    const status = await page.waitFor(
+      `/ended/.test(document.getElementById('status').textContent) &&
+       document.getElementById('status').textContent`, 10000, 'the end');
+    assert.match(status, /exit code 0\b/);
+    assert.equal(await page.evaluate(`document.getElementById('window').hidden`), true);
+    assert.equal(await page.evaluate(`document.getElementById('messages').textContent`), '');
+  });
+});
