@@ -2,7 +2,8 @@
 """The viewer on a desktop with a window manager (Openbox in a private X server), as a user meets
 it there: a framed window, closed from the window manager; maximized, resized, minimized and
 restored as a Windows window is, with the picture at the top-left on white (and so the Windows
-build under Wine in the same session, when it is given); bigger pictures with --scale and in full
+build under Wine in the same session, when it is given); covered whole by another window and
+uncovered, its colours turning on meanwhile; bigger pictures with --scale and in full
 screen, which change neither the pattern nor the saved file.
 
 usage: desktop_e2e.py TINTFLUX TINTFLUX_RENDER [SCREENSHOT_DIR [TINTFLUX_EXE]]"""
@@ -167,6 +168,47 @@ class ViewerUnderOpenbox(unittest.TestCase):
         self.assertEqual(wine_size, size, "maximized, the two builds' client areas differ")
         for shot in (wine_maximized, wine_resized):
             self.assertIsNone(top_left_on_white_mismatch(shot, self.start_picture))
+        self.close_and_expect_clean_exit(viewer, window)
+
+    def screen_cover(self):
+        """A window as big as the screen, shown; killing its program takes it away."""
+        cover = subprocess.Popen(["display", "-geometry", f"{SCREEN[0]}x{SCREEN[1]}+0+0", "-size",
+                                  f"{SCREEN[0]}x{SCREEN[1]}", "xc:navy"],
+                                 env=self.x.env(), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(programs.stop, cover)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            found = self.x.run("xdotool", "search", "--onlyvisible", "--class", "display",
+                               check=False).stdout.split()
+            if found:
+                window = int(found[0])
+                self.x.wmctrl(window, "-e", f"0,0,0,{SCREEN[0]},{SCREEN[1]}")
+                return cover, window
+            time.sleep(0.05)
+        self.fail("the covering window never appeared")
+
+    def test_covered_it_turns_on_unseen_and_shows_the_moment_once_uncovered(self):
+        cover, cover_window = self.screen_cover()
+        viewer, window = self.start()
+        before = time.monotonic()
+        first = matching_rotation(self.x.screenshot(window), self.start_picture)
+        self.assertIsNotNone(first, "before it was covered")
+        self.x.activate(cover_window)
+        covered_at = time.monotonic()
+        time.sleep(1.2)
+        uncovered_at = time.monotonic()
+        programs.stop(cover)
+        shot = self.settled_shot(window, "uncovered")
+        after = time.monotonic()
+        self.assertIsNone(viewer.poll(), "the viewer ended while covered")
+        self.assertIsNone(top_left_on_white_mismatch(shot, self.start_picture))
+        # One step a tick of 10 ms: a loaded machine may lose ticks, never gain any. A picture
+        # left from before the cover would show only the few steps taken before it.
+        self.assertLess(after - before, 2.5, "too slow to tell the turns apart")
+        turned = (matching_rotation(shot, self.start_picture) - first) % 256
+        self.assertGreaterEqual(turned, int((uncovered_at - covered_at) * 100 * 0.5))
+        self.assertLessEqual(turned, int((after - before) * 100) + 5)
         self.close_and_expect_clean_exit(viewer, window)
 
     def test_scale_shows_every_pixel_as_a_block(self):

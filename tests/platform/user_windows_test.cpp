@@ -1,7 +1,7 @@
 // Windows on our own layer as the headless display shows them: where the frame puts the client
 // area, windows of another running copy, the metrics of the display's usable area, and what the
-// user's resizing, maximizing, minimizing and restoring sends. What every implementation of these
-// services does is in api/window_api_test.cpp.
+// user's resizing, maximizing, minimizing, restoring and covering sends. What every implementation
+// of these services does is in api/window_api_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +114,22 @@ TEST(WindowStateTest, RestoredFromMinimizedItIsRepainted) {
   UpdateWindow(window);
   EXPECT_EQ(windows.Count(WM_ERASEBKGND), 2);
   EXPECT_EQ(windows.received[windows.received.size() - 3].wparam, SIZE_RESTORED);
+}
+
+TEST(WindowStateTest, UncoveredItIsRepaintedAsWhenRestored) {
+  RecordingWindows windows;
+  HWND window = windows.Create();
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(window);
+  shown.SetCovered(true);
+  shown.Pixels()[0] = 0;  // a picture drawn before it was covered
+  UpdateWindow(window);
+  EXPECT_EQ(windows.Count(WM_ERASEBKGND), 1) << "only when it was first shown";
+  shown.SetCovered(false);
+  UpdateWindow(window);
+  EXPECT_EQ(windows.Count(WM_ERASEBKGND), 2);
+  EXPECT_EQ(shown.PixelAt(0, 0), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class WindowEvents {
   // The user or the window manager resized, maximized, minimized or restored the window;
   // `width` x `height` is its client size now (a minimized window's, the size it comes back at).
   virtual void OnStateChanged(WindowState state, int width, int height) = 0;
+  // Other windows covered the whole window and no longer do.
+  virtual void OnUncovered() = 0;
 };
 
 // Where a window goes on the screen, in screen pixels: its outer frame and its client area.
@@ -35,7 +37,7 @@ struct WindowPlacement {
 };
 
 // A window as the display shows it. Its pixels are the client area; Changed() shows them.
-// While the window is minimized or hidden, nothing is shown.
+// While the window is minimized, hidden or covered whole by other windows, nothing is shown.
 class NativeWindow : public Surface {
  public:
   virtual void SetVisible(bool visible) = 0;

@@ -16,8 +16,11 @@
 // virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so
 // there SDL's renderer stands behind the framebuffer.
 //
+// On X11 a window covered whole by others shows nothing, as when minimized; a compositing
+// window manager reports every window uncovered, and there it goes on showing.
+//
 // Does not support: the mouse, displays other than the primary one, telling a window that is
-// fully covered by others from one that is not.
+// fully covered by others from one that is not elsewhere than on X11.
 #include "platform/portable/display/sdl_display.h"
 
 #include <SDL.h>
@@ -105,9 +108,10 @@ class SdlDisplay final : public DisplayBackend {
     SDL_StartTextInput();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (x11 == nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
       x11 = info.info.x11.display;
-      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the server's modifiers, see KeyPressed
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // see HandleServerEvent
+      TellWhenCovered(info.info.x11.window);
     }
     const int windowScale = Scale();
     if (windowScale != 1) PlaceScaled(window, placement, windowScale);
@@ -218,10 +222,31 @@ class SdlDisplay final : public DisplayBackend {
   // (Ctrl+C, A, Ctrl+C, A, ...) it drops releases of keys that were let go and keeps Ctrl held:
   // the plain letters would come as Ctrl+letter as well. The modifiers the server sends with
   // every key press are exact, so on X11 those count.
-  void KeyPressed(const SDL_SysWMmsg& message) {
-    if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == KeyPress) {
-      serverModifiers = message.msg.x11.event.xkey.state;
+  void KeyPressed(const XKeyEvent& key) { serverModifiers = key.state; }
+
+  // SDL asks the server for no visibility events; the mask it chose stays.
+  void TellWhenCovered(::Window window) const {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x11, window, &attributes) == 0) return;
+    XSelectInput(x11, window, attributes.your_event_mask | VisibilityChangeMask);
+  }
+
+  void VisibilityChanged(const XVisibilityEvent& visibility) const {
+    for (const auto& [id, window] : windows) {
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(window->Shown(), &info) &&
+          info.info.x11.window == visibility.window) {
+        window->SetCovered(visibility.state == VisibilityFullyObscured);
+      }
     }
+  }
+
+  void HandleServerEvent(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message.msg.x11.event;
+    if (event.type == KeyPress) KeyPressed(event.xkey);
+    if (event.type == VisibilityNotify) VisibilityChanged(event.xvisibility);
   }
 
   bool CtrlHeld(const SDL_Keysym& key) const {
@@ -261,7 +286,7 @@ class SdlDisplay final : public DisplayBackend {
         if (SdlWindow* window = WindowFor(event.key.windowID)) HandleKey(*window, event.key);
         break;
       case SDL_SYSWMEVENT:
-        KeyPressed(*event.syswm.msg);
+        HandleServerEvent(*event.syswm.msg);
         break;
       case SDL_WINDOWEVENT:
         if (SdlWindow* window = WindowFor(event.window.windowID)) window->Handle(event.window);

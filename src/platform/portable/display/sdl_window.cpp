@@ -59,6 +59,12 @@ void SdlWindow::SetVisible(bool visible) {
   }
 }
 
+void SdlWindow::SetCovered(bool nowCovered) {
+  if (nowCovered == covered) return;
+  covered = nowCovered;
+  if (!covered) events.OnUncovered();
+}
+
 // The picture keeps its size in full screen: the program does not notice.
 void SdlWindow::ToggleFullscreen() {
   if (SDL_Surface* direct = DirectSurface(); direct != nullptr && !pictureIsLatest) {
@@ -99,7 +105,7 @@ void SdlWindow::Handle(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::Present() {
-  if (!shown) return;
+  if (!CanBeSeen()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   if (surface != DirectSurface() || pictureIsLatest) DrawPictureInto(surface);

@@ -4,7 +4,8 @@
 // shown with every pixel as a scale x scale block, or, in full screen, at the largest whole scale
 // that fits the screen, centred on black. At scale 1 in a window the program draws straight into
 // the window's framebuffer where its layout is ours, which saves copying every picture once more.
-// Nothing is shown while the window is minimized or hidden.
+// Nothing is shown while the window is minimized, hidden or, where the display server says so,
+// covered whole by other windows.
 #pragma once
 
 #include <SDL.h>
@@ -32,12 +33,15 @@ class SdlWindow final : public NativeWindow {
   std::uint32_t* Pixels() override;
   void Changed() override { Present(); }
   void SetVisible(bool visible) override;
-  bool CanBeSeen() const override { return shown; }
+  bool CanBeSeen() const override { return shown && !covered; }
 
   void ToggleFullscreen();
   // Size, state and exposure, as SDL reports them.
   void Handle(const SDL_WindowEvent& event);
+  // Whether other windows cover the whole window; uncovered, it is repainted at once.
+  void SetCovered(bool covered);
   WindowEvents& Events() { return events; }
+  SDL_Window* Shown() const { return window; }
 
  private:
   void Present();
@@ -61,6 +65,7 @@ class SdlWindow final : public NativeWindow {
   std::vector<std::uint32_t> staging;  // the screen's pixels for a framebuffer of another layout
   bool fullscreen = false;
   bool shown = false;
+  bool covered = false;
   WindowState reported = WindowState::Restored;
 };
 

@@ -95,6 +95,11 @@ void HeadlessWindow::ChangeState(WindowState state, int width, int height) {
   events.OnStateChanged(state, width, height);
 }
 
+void HeadlessWindow::SetCovered(bool nowCovered) {
+  covered = nowCovered;
+  if (!covered) events.OnUncovered();
+}
+
 int HeadlessWindow::Width() const {
   return std::max(0, static_cast<int>(placement.client.right - placement.client.left));
 }

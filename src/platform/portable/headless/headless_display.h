@@ -91,13 +91,15 @@ class HeadlessWindow final : public NativeWindow {
   // area that changed size start out black.
   void ChangeState(WindowState state, int width, int height);
   bool Minimized() const { return minimized; }
+  // Other windows covering the whole window, or no longer.
+  void SetCovered(bool covered);
 
   int Width() const override;
   int Height() const override;
   std::uint32_t* Pixels() override { return pixels.data(); }
   void Changed() override { ++changes; }
   void SetVisible(bool shown) override { visible = shown; }
-  bool CanBeSeen() const override { return visible && !minimized; }
+  bool CanBeSeen() const override { return visible && !minimized && !covered; }
 
  private:
   std::string title;
@@ -106,6 +108,7 @@ class HeadlessWindow final : public NativeWindow {
   std::vector<std::uint32_t> pixels;
   bool visible = false;
   bool minimized = false;
+  bool covered = false;
   int changes = 0;
 };
 

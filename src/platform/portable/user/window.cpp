@@ -49,11 +49,13 @@ void Window::OnStateChanged(WindowState state, int width, int height) {
   if (wasMinimized || widthChange > 0 || heightChange > 0 ||
       (widthChange != 0 && (style & CS_HREDRAW) != 0) ||
       (heightChange != 0 && (style & CS_VREDRAW) != 0)) {
-    needsPaint = needsErase = true;
+    Repaint();
   }
   Send(WM_SIZE, state == WindowState::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
        MakeLParam(width, height));
 }
+
+void Window::OnUncovered() { Repaint(); }
 
 LRESULT Window::Send(UINT message, WPARAM wparam, LPARAM lparam) {
   return procedure(handle, message, wparam, lparam);

@@ -24,6 +24,8 @@ class Window final : public WindowEvents {
   void OnCloseRequest() override;
   // A new size or state becomes WM_SIZE and, where Windows would repaint, a repaint.
   void OnStateChanged(WindowState state, int width, int height) override;
+  // Uncovered, the client area is repainted as when it comes back from being minimized.
+  void OnUncovered() override;
 
   // Calls the window procedure.
   LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam);
@@ -44,6 +46,9 @@ class Window final : public WindowEvents {
   bool needsPaint = false;
   bool needsErase = false;
   bool destroying = false;
+
+ private:
+  void Repaint() { needsPaint = needsErase = true; }
 };
 
 // The lParam of WM_SIZE and WM_MOVE: two 16-bit values.
