@@ -32,6 +32,7 @@ SCREEN = (1024, 768)
 PICTURE_SIZE = (319, 239)
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
+NAVY = (0, 0, 128)
 RESIZED = (500, 400)
 
 
@@ -196,7 +197,11 @@ class ViewerUnderOpenbox(unittest.TestCase):
         self.assertIsNotNone(first, "before it was covered")
         self.x.activate(cover_window)
         covered_at = time.monotonic()
-        time.sleep(1.2)
+        time.sleep(1.0)
+        left, top, width, height = self.x.geometry(window)
+        screen = self.x.screenshot("root")
+        self.assertEqual({shots.pixel(screen, x, y) for x in (left, left + width - 1)
+                          for y in (top, top + height - 1)}, {NAVY}, "the cover is not on top")
         uncovered_at = time.monotonic()
         programs.stop(cover)
         shot = self.settled_shot(window, "uncovered")
@@ -204,11 +209,13 @@ class ViewerUnderOpenbox(unittest.TestCase):
         self.assertIsNone(viewer.poll(), "the viewer ended while covered")
         self.assertIsNone(top_left_on_white_mismatch(shot, self.start_picture))
         # One step a tick of 10 ms: a loaded machine may lose ticks, never gain any. A picture
-        # left from before the cover would show only the few steps taken before it.
-        self.assertLess(after - before, 2.5, "too slow to tell the turns apart")
+        # left from before the cover would show only the few steps taken before it. The palette
+        # comes round every 256 steps.
+        fewest = int((uncovered_at - covered_at) * 100 * 0.5)
+        most = int((after - before) * 100) + 5
         turned = (matching_rotation(shot, self.start_picture) - first) % 256
-        self.assertGreaterEqual(turned, int((uncovered_at - covered_at) * 100 * 0.5))
-        self.assertLessEqual(turned, int((after - before) * 100) + 5)
+        self.assertTrue(any(fewest <= turned + 256 * n <= most for n in range(most // 256 + 1)),
+                        f"turned {turned} (+ 256 n), not between {fewest} and {most}")
         self.close_and_expect_clean_exit(viewer, window)
 
     def test_scale_shows_every_pixel_as_a_block(self):
