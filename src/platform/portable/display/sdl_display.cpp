@@ -19,8 +19,8 @@
 // On X11 a window covered whole by others shows nothing, as when minimized; a compositing
 // window manager reports every window uncovered, and there it goes on showing.
 //
-// Does not support: the mouse, displays other than the primary one, telling a window that is
-// fully covered by others from one that is not elsewhere than on X11.
+// Does not support: the mouse, displays other than the primary one, telling a window covered
+// whole by others from one that is not anywhere but on X11.
 #include "platform/portable/display/sdl_display.h"
 
 #include <SDL.h>
