@@ -108,8 +108,9 @@ void SdlWindow::Present() {
   if (!CanBeSeen()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
-  if (surface != DirectSurface() || pictureIsLatest) DrawPictureInto(surface);
-  pictureIsLatest = surface != DirectSurface();
+  const bool direct = DirectSurface() != nullptr;
+  if (!direct || pictureIsLatest) DrawPictureInto(surface);
+  pictureIsLatest = !direct;
   SDL_UpdateWindowSurface(window);
 }
 

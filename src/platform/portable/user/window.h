@@ -31,6 +31,8 @@ class Window final : public WindowEvents {
   LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam);
   // Fills the client area with the class's background brush.
   void EraseBackground();
+  // The whole client area is to be erased and painted again.
+  void Repaint() { needsPaint = needsErase = true; }
 
   WindowClass& windowClass;
   HWND handle = nullptr;
@@ -46,9 +48,6 @@ class Window final : public WindowEvents {
   bool needsPaint = false;
   bool needsErase = false;
   bool destroying = false;
-
- private:
-  void Repaint() { needsPaint = needsErase = true; }
 };
 
 // The lParam of WM_SIZE and WM_MOVE: two 16-bit values.

@@ -153,7 +153,7 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
   if (window == nullptr) return wasVisible;
   window->visible = show;
   window->native->SetVisible(show);
-  if (show) window->needsPaint = window->needsErase = true;
+  if (show) window->Repaint();
   return wasVisible;
 }
 
