@@ -1,9 +1,8 @@
 #include "export/save_temporary.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <random>
 
+#include "export/unpredictable_id.h"
 #include "platform/win32.h"
 
 #ifdef _WIN32
@@ -13,15 +12,8 @@
 
 namespace {
 
-// Tries with a fresh name when the last one happened to be taken.
-constexpr int NAME_ATTEMPTS = 16;
-
 std::string UnpredictableName(const std::string& target) {
-  static std::random_device device;
-  const std::uint64_t value = (std::uint64_t{device()} << 32) | device();
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(value));
-  return target + suffix;
+  return target + "." + UnpredictableId() + ".tmp";
 }
 
 #ifdef _WIN32
@@ -81,7 +73,7 @@ std::FILE* CreateExclusively(const std::string& name) { return std::fopen(name.c
 }  // namespace
 
 std::FILE* CreateSaveTemporary(const std::string& target, std::string& name) {
-  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+  for (int attempt = 0; attempt < UNPREDICTABLE_NAME_ATTEMPTS; ++attempt) {
     name = UnpredictableName(target);
     if (std::FILE* file = CreateExclusively(name)) return file;
     if (errno != EEXIST) break;

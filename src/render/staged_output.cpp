@@ -3,14 +3,12 @@
 #include <cerrno>
 #include <system_error>
 
+#include "export/unpredictable_id.h"
 #include "render/staging_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Tries with a fresh name when the last one happened to be taken.
-constexpr int NAME_ATTEMPTS = 16;
 
 // A commit's steps so far, undone in reverse if a later one fails.
 struct CommitSteps {
@@ -66,7 +64,7 @@ void StagedOutput::CreateDirectories() {
 }
 
 void StagedOutput::CreateStaging() {
-  for (int attempt = 0; attempt < NAME_ATTEMPTS && lock == nullptr; ++attempt) {
+  for (int attempt = 0; attempt < UNPREDICTABLE_NAME_ATTEMPTS && lock == nullptr; ++attempt) {
     const fs::path candidate = directory / staging_folder::NewName();
     lock = WriterLock::Create(staging_folder::LockOf(candidate));
     if (lock == nullptr && errno != EEXIST && errno != EWOULDBLOCK) {

@@ -1,11 +1,9 @@
 #include "render/staging_folder.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <random>
 #include <string_view>
 #include <system_error>
 
+#include "export/unpredictable_id.h"
 #include "render/writer_lock.h"
 
 namespace fs = std::filesystem;
@@ -16,10 +14,9 @@ namespace {
 
 constexpr std::string_view PREFIX = ".tintflux-render-";
 constexpr std::string_view LOCK_SUFFIX = ".lock";
-constexpr std::size_t ID_DIGITS = 16;
 
 bool IsHexDigits(std::string_view text) {
-  return text.size() == ID_DIGITS &&
+  return text.size() == UNPREDICTABLE_ID_DIGITS &&
          text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
@@ -50,13 +47,7 @@ void ClearStaging(const fs::path& staging) noexcept {
 
 }  // namespace
 
-std::string NewName() {
-  static std::random_device device;
-  const std::uint64_t value = (std::uint64_t{device()} << 32) | device();
-  char id[ID_DIGITS + 1];
-  std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(value));
-  return std::string(PREFIX) + id;
-}
+std::string NewName() { return std::string(PREFIX) + UnpredictableId(); }
 
 fs::path LockOf(const fs::path& staging) {
   fs::path lock = staging;
