@@ -4,16 +4,13 @@
 // a page has no command line.
 #include "app/show_controller.h"
 #include "platform/portable/display/canvas_display.h"
-#include "platform/win32.h"
+#include "platform/portable/startup/run_win_main.h"
 #include "web/picture_store.h"
 
 int main() {
   KeepPictures(PicturePath);
-  portable::SetDisplayBackend(portable::OpenCanvasDisplay());
   char commandLine[] = "";
-  const int result =
-      WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine, SW_SHOWDEFAULT);
-  portable::SetDisplayBackend(nullptr);
+  const int result = portable::RunWinMain(portable::OpenCanvasDisplay(), commandLine);
   ReportProgramEnded(result);
   return result;
 }

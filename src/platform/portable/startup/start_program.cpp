@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/portable/display/display_backend.h"
-#include "platform/portable/user/user.h"
+#include "platform/portable/startup/run_win_main.h"
 
 namespace {
 
@@ -37,12 +36,8 @@ int StartProgram(int argc, char** argv, const SdlDisplayOptions& options) {
         ProgramName(argc > 0 ? argv[0] : nullptr).c_str(), error.c_str());
     return 1;
   }
-  SetDisplayBackend(std::move(display));
   std::string commandLine = CommandLine(argc, argv);
-  const int result =
-      WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine.data(), SW_SHOWDEFAULT);
-  SetDisplayBackend(nullptr);
-  return result;
+  return RunWinMain(std::move(display), commandLine.data());
 }
 
 }  // namespace portable
