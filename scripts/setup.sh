@@ -18,14 +18,14 @@ needs_i386=no
 for group in "$@"; do
   case $group in
     windows)
-      packages+=(g++-mingw-w64-i686 googletest wine wine32:i386)
+      packages+=(g++-mingw-w64-i686 wine wine32:i386)  # libgtest-dev brings /usr/src/googletest
       needs_i386=yes
       ;;
     package)
       packages+=(dpkg-dev file lintian desktop-file-utils appstream groff-base man-db)
       ;;
     web)
-      packages+=(emscripten nodejs chromium)
+      packages+=(emscripten nodejs)
       ;;
     *)
       echo "setup.sh: unknown group $group (windows, package, web)" >&2
