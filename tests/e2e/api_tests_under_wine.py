@@ -5,48 +5,36 @@ user32: a fresh Wine prefix, and a private X server for the windows they make.
 usage: api_tests_under_wine.py PLATFORM_API_TEST_EXE [GTEST_ARGS...]"""
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wine  # noqa: E402
 import xsession  # noqa: E402
 
-WINE_TOOLS = ("wine", "wineboot", "wineserver")
 SKIPPED = 77
-
-
-def wine_env(prefix, display=None):
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    env.pop("DISPLAY", None)
-    if display:
-        env["DISPLAY"] = display
-    return env
 
 
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    missing = xsession.missing_tools() + [t for t in WINE_TOOLS if shutil.which(t) is None]
+    missing = xsession.missing_tools() + wine.missing_tools()
     if missing:
         print("needs " + ", ".join(missing), file=sys.stderr)
         return SKIPPED
     exe, gtest_args = sys.argv[1], sys.argv[2:]
     with tempfile.TemporaryDirectory() as tmp:
         prefix = os.path.join(tmp, "prefix")
-        subprocess.run(["wineboot", "-i"], env=wine_env(prefix), check=True,
-                       stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
-        subprocess.run(["wineserver", "-w"], env=wine_env(prefix), check=True, timeout=300)
+        wine.make_prefix(prefix)
         with xsession.Xvfb() as x:
             try:
-                run = subprocess.run(["wine", exe, *gtest_args], env=wine_env(prefix, x.display),
+                run = subprocess.run(["wine", exe, *gtest_args], env=wine.env(prefix, x.display),
                                      stdin=subprocess.DEVNULL, timeout=500)
             finally:
                 # Before the X server goes, so that Wine's processes leave quietly.
-                subprocess.run(["wineserver", "-k"], env=wine_env(prefix), check=False,
-                               timeout=60)
+                wine.stop(prefix)
     return run.returncode
 
 

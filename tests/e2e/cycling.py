@@ -5,14 +5,18 @@ LOOP_FRAMES = 128
 TICKS_PER_FRAME = 2
 
 
+def rotated(palette, n):
+    """The palette after n ticks: entry i shows the red of entry (i + n), the green of entry
+    (i - n), both modulo the palette's size, and its own blue."""
+    size = len(palette)
+    return [(palette[(i + n) % size][0], palette[(i - n) % size][1], palette[i][2])
+            for i in range(size)]
+
+
 def colors_after(bmp, ticks):
-    """The picture's colours after `ticks` ticks, as R, G, B bytes, rows top first: entry i
-    shows the red of entry (i + ticks) mod 256, the green of entry (i - ticks) mod 256 and its own
-    blue."""
-    palette = bmp.palette  # (red, green, blue)
-    red = bytes(palette[(i + ticks) % 256][0] for i in range(256))
-    green = bytes(palette[(i - ticks) % 256][1] for i in range(256))
-    blue = bytes(palette[i][2] for i in range(256))
+    """The picture's colours after `ticks` ticks, as R, G, B bytes, rows top first."""
+    palette = rotated(bmp.palette, ticks)
+    red, green, blue = (bytes(entry[channel] for entry in palette) for channel in range(3))
     indexes = bmp.indexes()
     rgb = bytearray(3 * len(indexes))
     rgb[0::3] = indexes.translate(red)

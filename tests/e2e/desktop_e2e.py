@@ -19,8 +19,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
 import programs  # noqa: E402
 import shots  # noqa: E402
-from viewer_e2e import (CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, rotated,  # noqa: E402
-                        wait_for_file)
+import wine  # noqa: E402
+from cycling import rotated  # noqa: E402
+from viewer_e2e import CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, wait_for_file  # noqa: E402
 import xsession  # noqa: E402
 
 ARGS = sys.argv[1:]
@@ -34,14 +35,6 @@ WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 NAVY = (0, 0, 128)
 RESIZED = (500, 400)
-
-
-def wine_env(prefix, display):
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    env.pop("DISPLAY", None)
-    if display:
-        env["DISPLAY"] = display
-    return env
 
 
 def top_left_on_white_mismatch(shot, start):
@@ -75,14 +68,12 @@ class ViewerUnderOpenbox(unittest.TestCase):
         cls.start_picture = Bmp(cls.render(44))  # pattern 0 with its fresh palette
         cls.prefix = os.path.join(cls.tmp.name, "prefix")
         if VIEWER_EXE:
-            subprocess.run(["wineboot", "-i"], env=wine_env(cls.prefix, None), check=True,
-                           stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+            wine.make_prefix(cls.prefix)
 
     @classmethod
     def tearDownClass(cls):
         if VIEWER_EXE:
-            subprocess.run(["wineserver", "-k"], env=wine_env(cls.prefix, None), check=False,
-                           timeout=60)
+            wine.stop(cls.prefix)
         cls.renders.cleanup()
         cls.tmp.cleanup()
 
@@ -164,7 +155,7 @@ class ViewerUnderOpenbox(unittest.TestCase):
         if not VIEWER_EXE:
             return
         viewer, window = self.start(command=["wine", VIEWER_EXE],
-                                    env=wine_env(self.prefix, self.x.display), timeout=120)
+                                    env=wine.env(self.prefix, self.x.display), timeout=120)
         wine_size, wine_maximized, wine_resized = self.grow_as_a_user_would(window, "wine")
         self.assertEqual(wine_size, size, "maximized, the two builds' client areas differ")
         for shot in (wine_maximized, wine_resized):

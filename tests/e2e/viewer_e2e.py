@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
+from cycling import rotated  # noqa: E402
 import programs  # noqa: E402
 import xsession  # noqa: E402
 
@@ -20,13 +21,6 @@ VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
 PICTURE = "/tmp/tintflux.bmp"
 CAPTION_ROWS = range(0, 18)  # the caption's cells, at (1, 1), 16 pixels high
 CAPTION_COLUMNS = range(0, 2 + 34 * 8)
-
-
-def rotated(palette, n):
-    """The palette after n ticks: red moved n entries down, green n entries up."""
-    size = len(palette)
-    return [(palette[(i + n) % size][0], palette[(i - n) % size][1], palette[i][2])
-            for i in range(size)]
 
 
 def matching_rotation(shot, picture):

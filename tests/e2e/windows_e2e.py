@@ -6,7 +6,6 @@ the Linux viewer's and to tintflux-render's, a second copy that ends at once, an
 usage: windows_e2e.py TINTFLUX_EXE RENDER_EXE TINTFLUX RENDER [SCREENSHOT_DIR]"""
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -17,7 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import Bmp  # noqa: E402
 import programs  # noqa: E402
 import shots  # noqa: E402
-from viewer_e2e import matching_rotation, rotated  # noqa: E402
+import wine  # noqa: E402
+from cycling import rotated  # noqa: E402
+from viewer_e2e import matching_rotation  # noqa: E402
 import xsession  # noqa: E402
 
 ARGS = sys.argv[1:]
@@ -25,21 +26,11 @@ VIEWER_EXE, RENDER_EXE, VIEWER, RENDER = ARGS[:4] if len(ARGS) >= 4 else (None,)
 SCREENSHOTS = ARGS[4] if len(ARGS) >= 5 else None
 LINUX_PICTURE = "/tmp/tintflux.bmp"
 PRESSES = 45
-WINE_TOOLS = ("wine", "wineboot", "wineserver")
 
 # Character keys of every kind, typed in turn for presses 1 ... 45.
 KEYS = ["a", "Return", "space", "Escape", "BackSpace", "Tab", "ctrl+a", "shift+q", "1", "comma"]
 # Keys that give no character: typed after press 5, they must not advance.
 SILENT_KEYS = ["Left", "F1", "Shift_L", "Up", "Delete"]
-
-
-def wine_env(prefix, display=None):
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    if display:
-        env["DISPLAY"] = display
-    else:
-        env.pop("DISPLAY", None)
-    return env
 
 
 def read_or_none(path):
@@ -75,16 +66,14 @@ def caption_box(shot, text, background):
     return x - 1
 
 
-@unittest.skipIf(xsession.missing_tools() or any(shutil.which(t) is None for t in WINE_TOOLS)
+@unittest.skipIf(xsession.missing_tools() or wine.missing_tools()
                  or not VIEWER_EXE, "needs Xvfb, xdotool, xwininfo, import and Wine")
 class WindowsViewerUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.prefix = os.path.join(cls.tmp.name, "prefix")
-        subprocess.run(["wineboot", "-i"], env=wine_env(cls.prefix), check=True,
-                       stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
-        subprocess.run(["wineserver", "-w"], env=wine_env(cls.prefix), check=True, timeout=300)
+        wine.make_prefix(cls.prefix)
         cls.temp_folder = os.path.join(cls.prefix, "drive_c", "Temp")
         os.makedirs(cls.temp_folder, exist_ok=True)
         cls.wine_picture = os.path.join(cls.temp_folder, "tintflux.bmp")
@@ -94,7 +83,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=wine_env(cls.prefix), check=False, timeout=60)
+        wine.stop(cls.prefix)
         cls.tmp.cleanup()
 
     def render(self, press):
@@ -117,7 +106,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
         self.assertEqual((code, errors), (0, b""), errors.decode(errors="replace"))
 
     def start_wine_viewer(self, x):
-        return self.start(x, ["wine", VIEWER_EXE], wine_env(self.prefix, x.display))
+        return self.start(x, ["wine", VIEWER_EXE], wine.env(self.prefix, x.display))
 
     def press_all(self, x, window, picture):
         """Types presses 1 ... 45 and returns the file after each."""
@@ -193,7 +182,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
     def test_a_second_copy_ends_without_a_window(self):
         with xsession.Xvfb() as x:
             viewer, window = self.start_wine_viewer(x)
-            second = subprocess.run(["wine", VIEWER_EXE], env=wine_env(self.prefix, x.display),
+            second = subprocess.run(["wine", VIEWER_EXE], env=wine.env(self.prefix, x.display),
                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
             self.assertEqual(second.returncode, 0)
             windows = x.run("xdotool", "search", "--name", "^WindowEngine$").stdout.split()
@@ -224,7 +213,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
         out = os.path.join(self.tmp.name, "renders-exe")
         unix_to_wine = "Z:" + out.replace("/", "\\")
         run = subprocess.run(["wine", RENDER_EXE, "--presses", str(PRESSES), unix_to_wine],
-                             env=wine_env(self.prefix), stdin=subprocess.DEVNULL,
+                             env=wine.env(self.prefix), stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=300)
         self.assertEqual(run.returncode, 0, run.stderr)
         for press in range(1, PRESSES + 1):
@@ -236,7 +225,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
         unix_to_wine = "Z:" + out.replace("/", "\\")
         for fmt in ("png", "gif"):
             run = subprocess.run(["wine", RENDER_EXE, "--format", fmt, unix_to_wine],
-                                 env=wine_env(self.prefix), stdin=subprocess.DEVNULL,
+                                 env=wine.env(self.prefix), stdin=subprocess.DEVNULL,
                                  capture_output=True, text=True, timeout=300)
             self.assertEqual(run.returncode, 2, run.stderr)
             self.assertEqual(run.stderr.splitlines(),
