@@ -11,7 +11,7 @@
 
 #include "app/show_controller.h"
 #include "patterns/pattern_generator.h"
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 #include "window/window_engine.h"
 
 namespace {

@@ -29,9 +29,10 @@ namespace {
 
 int ParseScale(std::string_view text) {
   int scale = 0;
-  if (!ParseWholeNumber(text, scale) || scale < 1 || scale > MAX_SCALE) {
+  if (!ParseWholeNumber(text, scale) || scale < 1 || scale > portable::MAX_SCALE) {
     throw ArgumentError("--scale " + EscapedArgument(text) +
-                        ": expected auto or a whole number from 1 to " + std::to_string(MAX_SCALE));
+                        ": expected auto or a whole number from 1 to " +
+                        std::to_string(portable::MAX_SCALE));
   }
   return scale;
 }

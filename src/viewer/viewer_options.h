@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/portable/drivers/sdl/integer_scaling.h"
+
 struct ViewerOptions {
   std::optional<int> scale;  // none: from the desktop's scale
   bool fullscreen = false;
@@ -12,8 +14,6 @@ struct ViewerOptions {
   bool help = false;
   bool version = false;
 };
-
-constexpr int MAX_SCALE = 8;
 
 // Reads `tintflux [--scale N|auto] [--fullscreen] [--picture PATH] [--help] [--version]`;
 // throws ArgumentError.

@@ -3,7 +3,7 @@
 // the program ended. Like the Windows start-up, it runs WinMain with the usual instance handle;
 // a page has no command line.
 #include "app/show_controller.h"
-#include "platform/portable/display/canvas_display.h"
+#include "platform/portable/drivers/canvas/canvas_display.h"
 #include "platform/portable/startup/run_win_main.h"
 #include "web/picture_store.h"
 

@@ -17,7 +17,7 @@
 #include "patterns/pattern_generator.h"
 #include "patterns/random_source.h"
 #include "platform/portable/gdi/gdi_objects.h"
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 
 namespace {
 

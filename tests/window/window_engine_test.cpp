@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "patterns/random_source.h"
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/win32.h"
 
 #ifndef _WIN32
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 #endif
 
 struct ReceivedMessage {

@@ -1,7 +1,7 @@
 // How a program on our layer starts: the Windows start-up's work, done for a `main`.
 #pragma once
 
-#include "platform/portable/display/sdl_display.h"
+#include "platform/portable/drivers/sdl/sdl_display.h"
 
 namespace portable {
 

@@ -1,4 +1,4 @@
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 
 #include <algorithm>
 #include <cstdio>

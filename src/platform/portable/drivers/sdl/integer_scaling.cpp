@@ -1,4 +1,4 @@
-#include "platform/portable/display/integer_scaling.h"
+#include "platform/portable/drivers/sdl/integer_scaling.h"
 
 #include <algorithm>
 #include <cstring>

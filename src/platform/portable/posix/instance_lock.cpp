@@ -1,4 +1,4 @@
-#include "platform/portable/display/instance_lock.h"
+#include "platform/portable/posix/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

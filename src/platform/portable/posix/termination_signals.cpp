@@ -1,4 +1,4 @@
-#include "platform/portable/display/termination_signals.h"
+#include "platform/portable/posix/termination_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/portable/gdi/gdi_objects.h"
-#include "platform/test_surface.h"
+#include "platform/portable/gdi/test_surface.h"
 #include "platform/win32.h"
 
 namespace {

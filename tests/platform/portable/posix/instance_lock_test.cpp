@@ -1,7 +1,7 @@
 // The lock that running copies share: held by one holder at a time, seen by the others, free
 // again once its holder lets go, and never taken from a folder or file that another user could
 // have planted.
-#include "platform/portable/display/instance_lock.h"
+#include "platform/portable/posix/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 #include "platform/win32.h"
 
 namespace {

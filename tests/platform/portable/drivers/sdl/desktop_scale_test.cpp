@@ -1,4 +1,4 @@
-#include "platform/portable/display/desktop_scale.h"
+#include "platform/portable/drivers/sdl/desktop_scale.h"
 
 #include <gtest/gtest.h>
 

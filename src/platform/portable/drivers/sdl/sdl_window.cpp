@@ -1,9 +1,9 @@
-#include "platform/portable/display/sdl_window.h"
+#include "platform/portable/drivers/sdl/sdl_window.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/display/integer_scaling.h"
+#include "platform/portable/drivers/sdl/integer_scaling.h"
 
 namespace portable {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/api/recording_window.h"
-#include "platform/portable/headless/headless_display.h"
+#include "platform/portable/drivers/headless/headless_display.h"
 #include "platform/win32.h"
 
 namespace {

@@ -21,7 +21,7 @@
 //
 // Does not support: the mouse, displays other than the primary one, telling a window covered
 // whole by others from one that is not anywhere but on X11.
-#include "platform/portable/display/sdl_display.h"
+#include "platform/portable/drivers/sdl/sdl_display.h"
 
 #include <SDL.h>
 
@@ -35,12 +35,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/portable/display/desktop_scale.h"
-#include "platform/portable/display/instance_lock.h"
-#include "platform/portable/display/integer_scaling.h"
+#include "platform/portable/drivers/sdl/desktop_scale.h"
+#include "platform/portable/posix/instance_lock.h"
+#include "platform/portable/drivers/sdl/integer_scaling.h"
 #include "platform/portable/display/key_characters.h"
-#include "platform/portable/display/sdl_window.h"
-#include "platform/portable/display/termination_signals.h"
+#include "platform/portable/drivers/sdl/sdl_window.h"
+#include "platform/portable/posix/termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
 #include <SDL_syswm.h>

@@ -12,7 +12,7 @@
 //
 // Each page is its own display: window classes are claimed within the page only, so another tab
 // runs a copy of its own, as a copy on another X display does.
-#include "platform/portable/display/canvas_display.h"
+#include "platform/portable/drivers/canvas/canvas_display.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>

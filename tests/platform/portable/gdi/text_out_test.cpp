@@ -13,7 +13,7 @@
 #include "platform/api/dib_image.h"
 #include "platform/portable/gdi/gdi_objects.h"
 #include "platform/portable/gdi/system_font.h"
-#include "platform/test_surface.h"
+#include "platform/portable/gdi/test_surface.h"
 #include "platform/win32.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/portable/display/desktop_scale.h"
+#include "platform/portable/drivers/sdl/desktop_scale.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/portable/display/integer_scaling.h"
+#include "platform/portable/drivers/sdl/integer_scaling.h"
 
 namespace portable {
 

@@ -1,5 +1,5 @@
 // SIGINT and SIGTERM caught into a pipe to wait on, and the handling before put back after.
-#include "platform/portable/display/termination_signals.h"
+#include "platform/portable/posix/termination_signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
