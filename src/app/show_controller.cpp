@@ -53,6 +53,8 @@ LRESULT CALLBACK OnChar(HWND, UINT, WPARAM, LPARAM) {
   GeneratePattern(CurrentPattern, &TheImage);
   Palette palette(256);
   ShowNewPicture(palette);
+  // Without a path (a front end that keeps no files) the picture is only shown.
+  if (PicturePath == nullptr) return 0;
   // The front image was presented before the caption was drawn: the file holds no caption.
   // A failed save is said once; the show goes on.
   const int saved = BmpWriter().Save(PicturePath, TheImage);

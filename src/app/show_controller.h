@@ -11,7 +11,7 @@
 extern BufferedGraph TheImage;
 // The number of the pattern on show, 0 ... 43.
 extern int CurrentPattern;
-// Where every new picture is saved.
+// Where every new picture is saved; null saves none.
 extern const char* PicturePath;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
