@@ -1,8 +1,7 @@
 #include "app/save_failure_report.h"
 
-#include <cstring>
-
 #include "command_line/escaped_argument.h"
+#include "pictures/atomic_file.h"
 
 void SaveFailureReport::Note(const char* path, int result, int reason) {
   if (result == 0) {
@@ -12,6 +11,6 @@ void SaveFailureReport::Note(const char* path, int result, int reason) {
   if (failing) return;
   failing = true;
   std::fprintf(stream, "tintflux: cannot save the picture to %s: %s\n",
-               EscapedArgument(path).c_str(), std::strerror(reason));
+               EscapedArgument(path).c_str(), FailureText(reason));
   std::fflush(stream);
 }

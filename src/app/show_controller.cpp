@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "app/save_failure_report.h"
-#include "export/bmp_writer.h"
+#include "pictures/bmp_writer.h"
 #include "patterns/palette_maker.h"
 #include "patterns/pattern_generator.h"
 

@@ -1,30 +1,28 @@
-#include "export/bmp_writer.h"
+#include "pictures/bmp_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <string>
 #include <vector>
 
-#include "export/save_temporary.h"
+#include "pictures/atomic_file.h"
 #include "platform/dib_layout.h"
 
 namespace {
 
 constexpr DWORD HEADERS_BYTES = 14 + 40;
 
-void PutWord(std::FILE* file, WORD value) {
+void PutWord(PictureSink* file, WORD value) {
   const BYTE bytes[2] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8)};
-  std::fwrite(bytes, 1, sizeof bytes, file);
+  file->Write(bytes, sizeof bytes);
 }
 
-void PutDword(std::FILE* file, DWORD value) {
+void PutDword(PictureSink* file, DWORD value) {
   const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                          static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
-  std::fwrite(bytes, 1, sizeof bytes, file);
+  file->Write(bytes, sizeof bytes);
 }
 
-void PutLong(std::FILE* file, LONG value) { PutDword(file, static_cast<DWORD>(value)); }
+void PutLong(PictureSink* file, LONG value) { PutDword(file, static_cast<DWORD>(value)); }
 
 int RowStride(const BITMAPINFOHEADER& header) {
   const long long stride = dib::RowStride(header.biWidth, header.biBitCount);
@@ -98,7 +96,7 @@ int BmpWriter::WriteHeaders() {
     RGBQUAD entry{};
     palette.Get(static_cast<int>(i), entry);
     const BYTE bytes[4] = {entry.rgbBlue, entry.rgbGreen, entry.rgbRed, 0};
-    std::fwrite(bytes, 1, sizeof bytes, file);
+    file->Write(bytes, sizeof bytes);
   }
   return 0;
 }
@@ -121,39 +119,55 @@ void BmpWriter::WriteRows(Graph& image) {
         row[x] = static_cast<BYTE>(index);
       }
     }
-    std::fwrite(row.data(), 1, row.size(), file);
+    file->Write(row.data(), row.size());
   }
 }
 
-// The picture is written to a temporary file beside the target, which takes the target's place
-// only once every byte is written and the file is closed: a failed save never leaves a truncated
-// picture, and the previous one survives. On failure errno says why.
-int BmpWriter::Save(const char* path, Graph& image) {
-  std::string temporary;
-  file = CreateSaveTemporary(path, temporary);
-  if (file == nullptr) return OPEN_FAILED;
+bool BmpWriter::Encode(Graph& image, PictureSink& sink) {
+  file = &sink;
+  struct Detach {
+    PictureSink*& file;
+    ~Detach() { file = nullptr; }
+  } detach{file};  // also when the image throws
+  PrepareHeaders(image);
+  WriteHeaders();
+  WriteRows(image);
+  // An empty write asks whether every byte before it was taken.
+  return sink.Write(nullptr, 0);
+}
 
-  bool written = false;
-  try {
-    PrepareHeaders(image);
-    WriteHeaders();
-    WriteRows(image);
-    written = std::fflush(file) == 0 && std::ferror(file) == 0;
-  } catch (...) {
-    std::fclose(file);
-    file = nullptr;
-    std::remove(temporary.c_str());
-    throw;
+// A failed save never leaves a truncated picture, and the previous one survives: the file takes
+// the target's place only once every byte of it is on the disk.
+int BmpWriter::Save(const char* path, Graph& image) {
+  AtomicFile out;
+  if (!out.Create(path)) return OPEN_FAILED;
+  Encode(image, out);  // a write that failed makes the commit fail
+  return out.Commit() ? 0 : WRITE_FAILED;
+}
+
+namespace {
+
+// The picture as an 8-bit image, read through the operations the writer reads every image by.
+class PictureImage : public Graph {
+ public:
+  explicit PictureImage(const IndexedPicture& picture) : picture(picture) {}
+
+  void GetPixel(int x, int y, int& index) override { index = picture.Row(y)[x]; }
+  void GetPalette(Palette& out) override {
+    out.SetSize(static_cast<int>(picture.colors.size()));
+    for (int i = 0; i < out.Count(); ++i) out.Set(i, picture.colors[i]);
   }
-  int reason = errno;
-  const bool closed = std::fclose(file) == 0;
-  file = nullptr;
-  if (written && !closed) reason = errno;
-  if (written && closed) {
-    if (PutSaveTemporaryInPlace(temporary, path)) return 0;
-    reason = errno;
-  }
-  std::remove(temporary.c_str());
-  errno = reason;
-  return WRITE_FAILED;
+  int GetWidth() override { return picture.width; }
+  int GetHeight() override { return picture.height; }
+  WORD GetBitCount() override { return 8; }
+
+ private:
+  const IndexedPicture& picture;
+};
+
+}  // namespace
+
+bool EncodeBmp(const IndexedPicture& picture, PictureSink& sink) {
+  PictureImage image(picture);
+  return BmpWriter().Encode(image, sink);
 }

@@ -2,10 +2,9 @@
 // rows, bottom row first.
 #pragma once
 
-#include <cstdio>
-
 #include "imaging/graph.h"
 #include "imaging/palette.h"
+#include "pictures/picture_encoder.h"
 #include "platform/win32.h"
 
 class BmpWriter {
@@ -23,17 +22,22 @@ class BmpWriter {
   static double RoundNearest(double v);
   void PrepareHeaders(Graph& image);
   int WriteHeaders();
-  // 0 once the picture is in place; otherwise OPEN_FAILED or WRITE_FAILED with errno saying why,
-  // and whatever was at `path` before is left as it was.
+  // 0 once the picture is in place; otherwise OPEN_FAILED or WRITE_FAILED with errno saying why
+  // (SaveFailureText puts it in words), and whatever was at `path` before is left as it was.
   int Save(const char* path, Graph& image);
+  // The whole file into `sink`; true when the sink took every byte.
+  bool Encode(Graph& image, PictureSink& sink);
 
  private:
   void WriteRows(Graph& image);
 
   int xPelsPerMeter = 0;
   int yPelsPerMeter = 0;
-  std::FILE* file = nullptr;
+  PictureSink* file = nullptr;  // while Save or Encode runs
   BITMAPFILEHEADER fileHeader{};
   BITMAPINFOHEADER infoHeader{};
   Palette palette{256};
 };
+
+// The picture as the viewer saves its image: 8 bits, its colour table, bottom row first.
+bool EncodeBmp(const IndexedPicture& picture, PictureSink& sink);

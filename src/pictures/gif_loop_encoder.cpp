@@ -1,4 +1,4 @@
-#include "formats/gif_loop_writer.h"
+#include "pictures/gif_loop_encoder.h"
 
 #include <gif_lib.h>
 
@@ -6,22 +6,21 @@
 #include <memory>
 #include <vector>
 
-#include "formats/output_file.h"
 #include "imaging/palette.h"
 
 namespace {
 
 // Where giflib's bytes go. While `capture` is set they are also kept: that is how the one
 // compressed copy of the pixels is caught for the frames after the first.
-struct Sink {
-  OutputFile& file;
+struct GifOutput {
+  PictureSink& out;
   std::vector<GifByteType>* capture = nullptr;
 };
 
 int OnWrite(GifFileType* gif, const GifByteType* data, int size) {
-  Sink& sink = *static_cast<Sink*>(gif->UserData);
+  GifOutput& sink = *static_cast<GifOutput*>(gif->UserData);
   if (sink.capture != nullptr) sink.capture->insert(sink.capture->end(), data, data + size);
-  return sink.file.Write(data, size) ? size : 0;
+  return sink.out.Write(data, size) ? size : 0;
 }
 
 struct MapDeleter {
@@ -102,7 +101,7 @@ bool PutCompressedPixels(GifFileType* gif, const std::vector<GifByteType>& block
 
 // Every frame has the same pixels and differs only in its colour table, so the pixels are
 // compressed once, for the first frame, and the same compressed bytes serve every other frame.
-bool PutFrames(GifFileType* gif, Sink& sink, const IndexedPicture& original) {
+bool PutFrames(GifFileType* gif, GifOutput& sink, const IndexedPicture& original) {
   Palette palette(static_cast<int>(original.colors.size()));
   for (int i = 0; i < palette.Count(); ++i) palette.Set(i, original.colors[i]);
   const UsedEntries used(original);
@@ -133,10 +132,8 @@ bool PutFrames(GifFileType* gif, Sink& sink, const IndexedPicture& original) {
 
 }  // namespace
 
-bool WriteCyclingGif(const std::string& path, const IndexedPicture& picture,
-                     const volatile std::sig_atomic_t* stop) {
-  OutputFile file(path, stop);
-  Sink sink{file};
+bool EncodeCyclingGif(const IndexedPicture& picture, PictureSink& out) {
+  GifOutput sink{out};
   int error = 0;
   GifFileType* gif = EGifOpen(&sink, OnWrite, &error);
   if (gif == nullptr) return false;
@@ -145,5 +142,5 @@ bool WriteCyclingGif(const std::string& path, const IndexedPicture& picture,
   const bool put = EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, nullptr) == GIF_OK &&
                    PutLoopForever(gif) && PutFrames(gif, sink, picture);
   const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
-  return file.Close() && put && closed;
+  return put && closed;
 }

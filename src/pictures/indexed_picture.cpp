@@ -1,4 +1,4 @@
-#include "formats/indexed_picture.h"
+#include "pictures/indexed_picture.h"
 
 #include "imaging/palette.h"
 

@@ -1,4 +1,4 @@
-#include "export/unpredictable_id.h"
+#include "pictures/unpredictable_id.h"
 
 #include <cstdint>
 #include <cstdio>

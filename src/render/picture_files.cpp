@@ -1,21 +1,37 @@
 #include "render/picture_files.h"
 
-#include "export/bmp_writer.h"
-#include "formats/gif_loop_writer.h"
-#include "formats/indexed_picture.h"
-#include "formats/png_writer.h"
+#include "pictures/bmp_writer.h"
+#include "pictures/indexed_picture.h"
+#include "pictures/picture_file.h"
+#ifdef TINTFLUX_PNG_AND_GIF
+#include "pictures/gif_loop_encoder.h"
+#include "pictures/png_encoder.h"
+#endif
 
-bool FormatBuilt(PictureFormat) { return true; }
+namespace {
+
+// Null for a format this build has no encoder for.
+PictureEncoder EncoderOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::BMP:
+      return EncodeBmp;
+#ifdef TINTFLUX_PNG_AND_GIF
+    case PictureFormat::PNG:
+      return EncodePng;
+    case PictureFormat::GIF:
+      return EncodeCyclingGif;
+#endif
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool FormatBuilt(PictureFormat format) { return EncoderOf(format) != nullptr; }
 
 bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image,
                       const volatile std::sig_atomic_t& stop) {
-  switch (format) {
-    case PictureFormat::PNG:
-      return WritePng(path, ReadIndexedPicture(image), &stop);
-    case PictureFormat::GIF:
-      return WriteCyclingGif(path, ReadIndexedPicture(image), &stop);
-    case PictureFormat::BMP:
-      break;
-  }
-  return BmpWriter().Save(path.c_str(), image) == 0;
+  const PictureEncoder encode = EncoderOf(format);
+  return encode != nullptr && WritePicture(path, ReadIndexedPicture(image), encode, &stop);
 }

@@ -10,7 +10,7 @@
 // Whether this build writes the format: a build without libpng and giflib writes BMP only.
 bool FormatBuilt(PictureFormat format);
 
-// Writes the image (its front picture, as the BMP writer reads it); true when the whole file was
-// written. Once `stop` is set, the encoders give up at their next write.
+// Writes the image (its front picture, as the BMP writer reads it) whole or not at all; true when
+// the file is in place. Once `stop` is set, the encoders give up at their next write.
 bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image,
                       const volatile std::sig_atomic_t& stop);

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "export/unpredictable_id.h"
+#include "pictures/unpredictable_id.h"
 #include "render/staging_folder.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "export/unpredictable_id.h"
+#include "pictures/unpredictable_id.h"
 #include "render/writer_lock.h"
 
 namespace fs = std::filesystem;

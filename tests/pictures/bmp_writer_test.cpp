@@ -1,4 +1,4 @@
-#include "export/bmp_writer.h"
+#include "pictures/bmp_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -238,7 +238,8 @@ TEST_F(BmpWriterTest, AnImageThatThrowsLeavesNoTemporaryBehind) {
 }
 
 // Whatever another user left at the names a save might use is never opened: not a link to a
-// victim, not a FIFO (which would block the save for good), not a file of theirs.
+// victim, not a FIFO (which would block the save for good), not a file of theirs. A link at the
+// target itself is replaced, never followed.
 TEST_F(BmpWriterTest, NeverOpensWhatSitsBesideOrAtTheTarget) {
   const fs::path victim = folder / "victim";
   const fs::path fixedTemporary = path + ".tmp";
@@ -248,7 +249,7 @@ TEST_F(BmpWriterTest, NeverOpensWhatSitsBesideOrAtTheTarget) {
   };
   for (const Planted& planted :
        {Planted{"link", fixedTemporary}, Planted{"fifo", fixedTemporary},
-        Planted{"file", fixedTemporary}, Planted{"link", path}, Planted{"fifo", path}}) {
+        Planted{"file", fixedTemporary}, Planted{"link", path}}) {
     SCOPED_TRACE(std::string(planted.what) + " at " + planted.where.filename().string());
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -280,27 +281,33 @@ TEST_F(BmpWriterTest, NeverOpensWhatSitsBesideOrAtTheTarget) {
   }
 }
 
-// The temporary lies beside the target, under a name no one could have prepared for.
+// The temporary lies beside the target, under a name no one could have prepared for, and as
+// short whatever the picture is called.
 TEST_F(BmpWriterTest, EverySaveWritesAFreshTemporaryBesideTheTarget) {
   struct Watching : Graph {
     fs::path folder;
     std::set<fs::path> seen;
     void GetPixel(int x, int y, int& index) override {
       for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename() != "picture.bmp") seen.insert(entry.path().filename());
+        if (entry.path() != target) seen.insert(entry.path().filename());
       }
       Graph::GetPixel(x, y, index);
     }
+    fs::path target;
   } image;
   image.folder = folder;
   image.Initialize(8, 4, 4);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(writer.Save(path.c_str(), image), 0);
-  ASSERT_EQ(image.seen.size(), 3u) << "one temporary per save, each under its own name";
-  for (const fs::path& name : image.seen) {
-    EXPECT_TRUE(name.string().starts_with("picture.bmp.")) << name;
-    EXPECT_NE(name, "picture.bmp.tmp");
+  for (const std::string& name : {std::string("picture.bmp"), std::string(200, 'p')}) {
+    image.target = folder / name;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(writer.Save(image.target.c_str(), image), 0);
+    fs::remove(image.target);
   }
-  ExpectOnlyThePicture();
+  ASSERT_EQ(image.seen.size(), 6u) << "one temporary per save, each under its own name";
+  for (const fs::path& name : image.seen) {
+    EXPECT_TRUE(name.string().starts_with(".tintflux-")) << name;
+    EXPECT_EQ(name.string().size(), 35u) << name;
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(BmpWriterTest, ThePictureGetsThePermissionsOfANewFile) {

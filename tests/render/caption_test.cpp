@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/show_controller.h"
-#include "export/bmp_writer.h"
+#include "pictures/bmp_writer.h"
 #include "patterns/pattern_generator.h"
 #include "render/press_renderer.h"
 

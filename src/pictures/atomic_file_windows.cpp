@@ -1,0 +1,135 @@
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "pictures/atomic_file.h"
+#include "pictures/temporary_name.h"
+#include "pictures/unpredictable_id.h"
+#include "platform/win32.h"
+
+// A temporary is open without sharing for as long as its save runs, so the next save's tidying
+// up cannot delete one that another copy of the program is writing at this moment.
+
+namespace {
+
+// The C run-time's reading of the system's error codes, for the few a save meets.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    default:
+      return EIO;
+  }
+}
+
+std::FILE* CreateExclusively(const std::string& path) {
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd == -1) {
+    CloseHandle(handle);
+  } else if (std::FILE* file = _fdopen(fd, "wb")) {
+    return file;
+  } else {
+    _close(fd);
+  }
+  const int reason = errno;
+  DeleteFileA(path.c_str());
+  errno = reason;
+  return nullptr;
+}
+
+// A temporary that a save still writes is open without sharing, and cannot be deleted.
+void RemoveAbandonedTemporaries(const std::string& folder, const std::string& pictureName) {
+  const std::string prefix = TemporaryPrefix(pictureName);
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = FindFirstFileA((folder + prefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const DWORD skipped =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((found.dwFileAttributes & skipped) == 0 && IsTemporaryName(found.cFileName, prefix)) {
+      DeleteFileA((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// 0 when what sits at `path` may be replaced: nothing or a file.
+int ObstructionAt(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) ? NOT_A_REGULAR_FILE : 0;
+}
+
+}  // namespace
+
+bool AtomicFile::Create(const std::string& target) {
+  Abandon();
+  const std::size_t separator = target.find_last_of("\\/");
+  folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+  name = separator == std::string::npos ? target : target.substr(separator + 1);
+  RemoveAbandonedTemporaries(folder, name);
+
+  for (int attempt = 0; attempt < UNPREDICTABLE_NAME_ATTEMPTS; ++attempt) {
+    const std::string candidate = NewTemporaryName(name);
+    file = CreateExclusively(folder + candidate);
+    if (file != nullptr) {
+      temporary = candidate;
+      writeError = 0;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  return false;
+}
+
+// Windows renames no file that is open without sharing, so the temporary is closed first.
+bool AtomicFile::Commit() {
+  int reason = writeError;
+  if (file == nullptr && reason == 0) reason = EBADF;
+  if (reason == 0 && std::fflush(file) != 0) reason = errno;
+  if (reason == 0 &&
+      !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
+    reason = ErrnoOf(GetLastError());
+  }
+  if (reason == 0) reason = ObstructionAt(folder + name);
+  if (file != nullptr && std::fclose(file) != 0 && reason == 0) reason = errno;
+  file = nullptr;
+  if (reason == 0 && !MoveFileExA((folder + temporary).c_str(), (folder + name).c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    reason = ErrnoOf(GetLastError());
+  }
+  if (reason == 0) temporary.clear();
+  Abandon();
+  errno = reason;
+  return reason == 0;
+}
+
+void AtomicFile::Abandon() {
+  if (file != nullptr) std::fclose(file);
+  file = nullptr;
+  if (!temporary.empty()) DeleteFileA((folder + temporary).c_str());
+  temporary.clear();
+}
