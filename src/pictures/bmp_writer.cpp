@@ -132,7 +132,6 @@ bool BmpWriter::Encode(Graph& image, PictureSink& sink) {
   PrepareHeaders(image);
   WriteHeaders();
   WriteRows(image);
-  // An empty write asks whether every byte before it was taken.
   return sink.Write(nullptr, 0);
 }
 

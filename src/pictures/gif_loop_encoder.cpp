@@ -142,5 +142,6 @@ bool EncodeCyclingGif(const IndexedPicture& picture, PictureSink& out) {
   const bool put = EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, nullptr) == GIF_OK &&
                    PutLoopForever(gif) && PutFrames(gif, sink, picture);
   const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
-  return put && closed;
+  // giflib does not check its write of the file's last byte.
+  return put && closed && out.Write(nullptr, 0);
 }

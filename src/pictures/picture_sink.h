@@ -6,7 +6,7 @@
 
 class PictureSink {
  public:
-  // False once anything failed, this write or an earlier one.
+  // False once anything failed, this write or an earlier one; an empty write only asks.
   virtual bool Write(const void* data, std::size_t size) = 0;
 
  protected:
