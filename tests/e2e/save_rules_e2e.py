@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The viewer's save as a user meets it, in a private X server: what sits at --picture that is
+not a regular file is left as it is and said once, a name as long as the file system takes is
+saved, and a temporary that a killed viewer left beside its picture goes with the next save.
+
+usage: save_rules_e2e.py TINTFLUX TINTFLUX_RENDER"""
+
+import os
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+from viewer_e2e import wait_for_file  # noqa: E402
+
+VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+TEMPORARY_PREFIX = ".tintflux-"
+
+
+class SaveRules(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.renders = tempfile.TemporaryDirectory()
+        subprocess.run([RENDER, "--presses", "3", cls.renders.name], check=True,
+                       capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.renders.cleanup()
+
+    def render(self, press):
+        with open(os.path.join(self.renders.name, f"press-{press:03d}.bmp"), "rb") as f:
+            return f.read()
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.x = xsession.Xvfb().__enter__()
+        self.addCleanup(self.x.__exit__, None, None, None)
+
+    def start_viewer(self, picture):
+        viewer = subprocess.Popen([VIEWER, "--picture", picture], env=self.x.env(),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(lambda: viewer.poll() is None and viewer.kill())
+        window = self.x.find_window("WindowEngine")
+        self.assertIsNotNone(window, "the window never appeared")
+        return viewer, window
+
+    def close(self, viewer, window):
+        self.x.close_window(window)
+        _, stderr = viewer.communicate(timeout=10)
+        self.assertEqual(viewer.returncode, 0, stderr)
+        return stderr.decode()
+
+    def test_a_device_at_the_picture_is_left_as_it_is_and_said_once(self):
+        device = os.path.join(self.folder.name, "null")
+        try:
+            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        except PermissionError:
+            self.skipTest("making a character device takes root")
+        before = os.lstat(device)
+        viewer, window = self.start_viewer(device)
+        self.x.type_keys(window, "a", "b", "c")
+        time.sleep(0.5)
+        stderr = self.close(viewer, window)
+        self.assertEqual(stderr, f"tintflux: cannot save the picture to {device}: "
+                                 "not a regular file, left as it is\n")
+        now = os.lstat(device)
+        self.assertEqual((now.st_ino, now.st_mode, now.st_rdev),
+                         (before.st_ino, before.st_mode, before.st_rdev))
+        self.assertEqual(os.listdir(self.folder.name), ["null"])
+
+    def test_a_name_as_long_as_the_file_system_takes_saves(self):
+        picture = os.path.join(self.folder.name, "p" * 246 + ".bmp")
+        viewer, window = self.start_viewer(picture)
+        self.x.type_keys(window, "a")
+        self.assertEqual(wait_for_file(picture, self.render(1)), self.render(1))
+        self.assertEqual(self.close(viewer, window), "")
+        self.assertEqual(os.listdir(self.folder.name), [os.path.basename(picture)])
+
+    def test_the_next_save_removes_what_a_killed_viewer_left(self):
+        picture = os.path.join(self.folder.name, "mine.bmp")
+        left = self.kill_a_viewer_mid_save(picture)
+        self.assertTrue(left[0].startswith(TEMPORARY_PREFIX), left)
+        viewer, window = self.start_viewer(picture)
+        self.x.type_keys(window, "a")
+        self.assertEqual(wait_for_file(picture, self.render(1)), self.render(1))
+        self.assertEqual(self.close(viewer, window), "")
+        self.assertEqual(os.listdir(self.folder.name), ["mine.bmp"])
+
+    def kill_a_viewer_mid_save(self, picture):
+        """Kills viewers while they save until one leaves its temporary; what it left."""
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            viewer, window = self.start_viewer(picture)
+            typist = subprocess.Popen(["xdotool", "type", "--window", str(window), "--delay", "5",
+                                       "q" * 400], env=self.x.env())
+            left = []
+            while not left and viewer.poll() is None and typist.poll() is None:
+                left = [name for name in os.listdir(self.folder.name) if name != "mine.bmp"]
+            viewer.send_signal(signal.SIGKILL)
+            viewer.communicate()
+            typist.kill()
+            typist.wait()
+            left = [name for name in os.listdir(self.folder.name) if name != "mine.bmp"]
+            if left:
+                return left
+        self.fail("no viewer was ever caught in the middle of a save")
+
+
+if __name__ == "__main__":
+    if not VIEWER:
+        sys.exit(__doc__)
+    missing = xsession.missing_tools()
+    if missing:
+        sys.exit(f"save_rules_e2e.py needs {', '.join(missing)}")
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:])
