@@ -11,7 +11,6 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/portable/files/files.h"
 #include "platform/portable/gdi/gdi.h"
 #include "platform/portable/user/user.h"
 #include "platform/portable/win32_types.h"

@@ -55,15 +55,8 @@ Bitmap::Bitmap(int bitmapWidth, int bitmapHeight, int bitsPerPixel, bool isStock
       stride(static_cast<int>(dib::RowStride(bitmapWidth, bitsPerPixel))) {}
 
 std::uint32_t Bitmap::ColorAt(int x, int y) const {
-  const BYTE* row = Row(y);
-  if (bitCount == 8) {
-    return ToPixel(colors[row[x]]);
-  }
-  if (bitCount == 24) {
-    const BYTE* p = row + 3 * x;
-    return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-  }
-  return 0;
+  const BYTE* p = Row(y) + 3 * x;
+  return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
 }
 
 DeviceContext::DeviceContext(Bitmap* defaultBitmap, Surface* windowSurface)

@@ -51,7 +51,9 @@ struct Bitmap : GdiObject {
 
   bool IsDibSection() const { return bitCount == 8 || bitCount == 24; }
   BYTE* Row(int y) const { return bits.get() + dib::RowOffset(y, height, stride); }
-  std::uint32_t ColorAt(int x, int y) const;  // 0x00RRGGBB of pixel (x, y), y = 0 the top row
+  // 0x00RRGGBB of pixel (x, y) of a 24-bit bitmap, y = 0 the top row. An 8-bit one's pixels are
+  // looked up in its colour table.
+  std::uint32_t ColorAt(int x, int y) const;
 };
 
 struct Font : GdiObject {
