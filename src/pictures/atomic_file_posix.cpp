@@ -28,7 +28,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // Whether `name` in the folder is still the file open as `descriptor`.
 bool StillNamed(int folder, const char* name, int descriptor) {
-  struct stat named {}, opened {};
+  struct stat named {
+  }, opened{};
   return fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          fstat(descriptor, &opened) == 0 && SameFile(named, opened);
 }
@@ -66,9 +67,8 @@ void RemoveAbandonedTemporaries(int folder, const std::string& pictureName) {
 
 // A new file, never anything that already exists under the name, held locked. -1 with errno.
 int CreateLocked(int folder, const std::string& name) {
-  const int descriptor = openat(folder, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                                0666);
+  const int descriptor = openat(
+      folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (descriptor < 0) return -1;
   // A save tidying up may have taken the name away before the lock was held.
   if (flock(descriptor, LOCK_EX) != 0 || !StillNamed(folder, name.c_str(), descriptor)) {
@@ -96,7 +96,8 @@ bool AtomicFile::Create(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   name = slash == std::string::npos ? target : target.substr(slash + 1);
-  folderDescriptor = open(folder.empty() ? "." : folder.c_str(), FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC);
+  folderDescriptor =
+      open(folder.empty() ? "." : folder.c_str(), FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC);
   if (folderDescriptor < 0) return false;
   RemoveAbandonedTemporaries(folderDescriptor, name);
 

@@ -110,8 +110,7 @@ bool AtomicFile::Commit() {
   int reason = writeError;
   if (file == nullptr && reason == 0) reason = EBADF;
   if (reason == 0 && std::fflush(file) != 0) reason = errno;
-  if (reason == 0 &&
-      !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
+  if (reason == 0 && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
     reason = ErrnoOf(GetLastError());
   }
   if (reason == 0) reason = ObstructionAt(folder + name);

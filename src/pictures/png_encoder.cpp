@@ -5,7 +5,6 @@
 #include <csetjmp>
 #include <vector>
 
-
 namespace {
 
 constexpr png_uint_32 PIXELS_PER_METRE = 2835;  // 72 dots per inch, as in the BMP files

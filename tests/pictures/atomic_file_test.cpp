@@ -104,8 +104,8 @@ class AtomicFileTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AtomicFileTest, NamesOfEveryLengthTheFileSystemTakesSave) {
-  for (const std::size_t length : {std::size_t{1}, std::size_t{235}, std::size_t{250},
-                                   std::size_t{255}}) {
+  for (const std::size_t length :
+       {std::size_t{1}, std::size_t{235}, std::size_t{250}, std::size_t{255}}) {
     const std::string target = (folder / std::string(length, 'n')).string();
     EXPECT_TRUE(Save(7, target)) << length << ": " << std::strerror(errno);
     EXPECT_EQ(ReadFile(target), "mark 7") << length;
@@ -311,8 +311,8 @@ TEST_F(AtomicFileTest, AFullFolderKeepsTheOldPictureAndNoTemporary) {
       result = std::to_string(first) + " " + std::to_string(code) + " " + std::strerror(reason) +
                " " + std::to_string(fs::file_size(target)) + " " + std::to_string(names.size());
     }
-    const bool sent = write(report[1], result.data(), result.size()) ==
-                      static_cast<ssize_t>(result.size());
+    const bool sent =
+        write(report[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
     _exit(sent ? 0 : 1);
   }
   close(report[1]);

@@ -247,9 +247,8 @@ TEST_F(BmpWriterTest, NeverOpensWhatSitsBesideOrAtTheTarget) {
     const char* what;
     fs::path where;
   };
-  for (const Planted& planted :
-       {Planted{"link", fixedTemporary}, Planted{"fifo", fixedTemporary},
-        Planted{"file", fixedTemporary}, Planted{"link", path}}) {
+  for (const Planted& planted : {Planted{"link", fixedTemporary}, Planted{"fifo", fixedTemporary},
+                                 Planted{"file", fixedTemporary}, Planted{"link", path}}) {
     SCOPED_TRACE(std::string(planted.what) + " at " + planted.where.filename().string());
     fs::remove_all(folder);
     fs::create_directories(folder);

@@ -11,8 +11,8 @@
 #include "imaging/graph.h"
 #include "pictures/bmp_writer.h"
 #include "pictures/gif_loop_encoder.h"
-#include "pictures/png_encoder.h"
 #include "pictures/memory_sink.h"
+#include "pictures/png_encoder.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ struct Rgb {
 // the green of entry i - ticks, both modulo 256, and its own blue.
 Rgb ShownAfter(const IndexedPicture& picture, int x, int y, int ticks) {
   const int i = picture.Row(y)[x];
-  return {picture.colors[(i + ticks) % 256].rgbRed, picture.colors[(i - ticks + 256 * 4) % 256].rgbGreen,
-          picture.colors[i].rgbBlue};
+  return {picture.colors[(i + ticks) % 256].rgbRed,
+          picture.colors[(i - ticks + 256 * 4) % 256].rgbGreen, picture.colors[i].rgbBlue};
 }
 
 struct GifReader {
@@ -116,8 +116,8 @@ TEST(Encoders, GifIsTheLoopOfTheCyclingColours) {
     if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
         std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0) {
       const ExtensionBlock& count = first.ExtensionBlocks[i + 1];
-      loops = count.ByteCount == 3 && count.Bytes[0] == 1 && count.Bytes[1] == 0 &&
-              count.Bytes[2] == 0;
+      loops =
+          count.ByteCount == 3 && count.Bytes[0] == 1 && count.Bytes[1] == 0 && count.Bytes[2] == 0;
     }
   }
   EXPECT_TRUE(loops) << "a loop for ever";
@@ -148,12 +148,12 @@ TEST(Encoders, ASinkThatFillsUpFailsTheEncoding) {
     PictureEncoder encode;
   };
   const IndexedPicture picture = OddPicture();
-  for (const Case& c : {Case{"BMP", EncodeBmp}, Case{"PNG", EncodePng},
-                        Case{"GIF", EncodeCyclingGif}}) {
+  for (const Case& c :
+       {Case{"BMP", EncodeBmp}, Case{"PNG", EncodePng}, Case{"GIF", EncodeCyclingGif}}) {
     MemorySink whole;
     ASSERT_TRUE(c.encode(picture, whole)) << c.format;
-    for (const std::size_t room : {std::size_t{0}, std::size_t{10}, whole.bytes.size() / 2,
-                                   whole.bytes.size() - 1}) {
+    for (const std::size_t room :
+         {std::size_t{0}, std::size_t{10}, whole.bytes.size() / 2, whole.bytes.size() - 1}) {
       MemorySink full;
       full.room = room;
       EXPECT_FALSE(c.encode(picture, full)) << c.format << " with room for " << room;
