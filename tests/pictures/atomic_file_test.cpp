@@ -206,8 +206,9 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesNothingButAbandonedTemporariesOfItsOwn)
     std::string killed;  // the picture whose save is killed
   };
   const std::string other = (folder / "other.bmp").string();
-  for (const Case& c : {Case{"link to a victim", path}, Case{"second name of a victim", path},
-                        Case{"another user's file", path}, Case{"another picture's", other}}) {
+  for (const Case& c :
+       {Case{"link to a victim", path}, Case{"second name of a victim", path}, Case{"fifo", path},
+        Case{"another user's file", path}, Case{"another picture's", other}}) {
     SCOPED_TRACE(c.what);
     const std::string what = c.what;
     if (what == "another user's file" && geteuid() != 0) {
@@ -223,6 +224,9 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesNothingButAbandonedTemporariesOfItsOwn)
     } else if (what == "second name of a victim") {
       fs::remove(left);
       fs::create_hard_link(victim, left);
+    } else if (what == "fifo") {
+      fs::remove(left);
+      ASSERT_EQ(mkfifo(left.c_str(), 0666), 0);
     } else if (what == "another user's file") {
       ASSERT_EQ(chown(left.c_str(), 65534, 65534), 0) << std::strerror(errno);
     }
