@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The viewer's save as a user meets it, in a private X server: what sits at --picture that is
 not a regular file is left as it is and said once, a name as long as the file system takes is
-saved, and a temporary that a killed viewer left beside its picture goes with the next save.
+saved, a file-size limit is a failed save, and a temporary that a killed viewer left beside its
+picture goes with the next save.
 
 usage: save_rules_e2e.py TINTFLUX TINTFLUX_RENDER"""
 
 import os
+import resource
 import signal
 import stat
 import subprocess
@@ -43,9 +45,10 @@ class SaveRules(unittest.TestCase):
         self.x = xsession.Xvfb().__enter__()
         self.addCleanup(self.x.__exit__, None, None, None)
 
-    def start_viewer(self, picture):
+    def start_viewer(self, picture, preexec_fn=None):
         viewer = subprocess.Popen([VIEWER, "--picture", picture], env=self.x.env(),
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  preexec_fn=preexec_fn)
         self.addCleanup(lambda: viewer.poll() is None and viewer.kill())
         window = self.x.find_window("WindowEngine")
         self.assertIsNotNone(window, "the window never appeared")
@@ -82,6 +85,20 @@ class SaveRules(unittest.TestCase):
         self.assertEqual(wait_for_file(picture, self.render(1)), self.render(1))
         self.assertEqual(self.close(viewer, window), "")
         self.assertEqual(os.listdir(self.folder.name), [os.path.basename(picture)])
+
+    def test_a_file_size_limit_is_a_failed_save_said_once(self):
+        def limited():
+            # As the viewer itself does: the limit makes the write fail instead of ending it.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (40 * 1024, resource.RLIM_INFINITY))
+
+        picture = os.path.join(self.folder.name, "mine.bmp")
+        viewer, window = self.start_viewer(picture, limited)
+        self.x.type_keys(window, "a", "b")
+        time.sleep(0.5)
+        self.assertEqual(self.close(viewer, window),
+                         f"tintflux: cannot save the picture to {picture}: File too large\n")
+        self.assertEqual(os.listdir(self.folder.name), [], "no temporary left behind")
 
     def test_the_next_save_removes_what_a_killed_viewer_left(self):
         picture = os.path.join(self.folder.name, "mine.bmp")
