@@ -28,8 +28,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // Whether `name` in the folder is still the file open as `descriptor`.
 bool StillNamed(int folder, const char* name, int descriptor) {
-  struct stat named {
-  }, opened{};
+  struct stat named {};
+  struct stat opened {};
   return fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          fstat(descriptor, &opened) == 0 && SameFile(named, opened);
 }
@@ -70,8 +70,11 @@ int CreateLocked(int folder, const std::string& name) {
   const int descriptor = openat(
       folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (descriptor < 0) return -1;
+  // Where the file system has no locks the save goes on unlocked: no other save then takes the
+  // temporary for abandoned, as none can lock it either.
+  flock(descriptor, LOCK_EX);
   // A save tidying up may have taken the name away before the lock was held.
-  if (flock(descriptor, LOCK_EX) != 0 || !StillNamed(folder, name.c_str(), descriptor)) {
+  if (!StillNamed(folder, name.c_str(), descriptor)) {
     close(descriptor);
     errno = EEXIST;
     return -1;
