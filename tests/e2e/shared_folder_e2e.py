@@ -162,6 +162,31 @@ class SharedFolder(unittest.TestCase):
                         os.close(fd)
                 self.assertEqual(stat.S_IMODE(os.stat(PICTURE).st_mode), 0o666 & ~self.umask())
 
+    def test_what_another_user_plants_under_the_temporaries_name_is_left_alone(self):
+        # The name's form is no secret: ".tintflux-", the FNV-1a hash of the picture's name, "-"
+        # and sixteen hexadecimal digits. Each save removes only its own abandoned ones.
+        digest = 2166136261
+        for byte in os.path.basename(PICTURE).encode():
+            digest = ((digest ^ byte) * 16777619) & 0xFFFFFFFF
+        where = f"/tmp/.tintflux-{digest:08x}-0123456789abcdef"
+        self.addCleanup(remove_any, where)
+        for kind in ("symlink", "hardlink", "fifo", "file"):
+            with self.subTest(kind), xsession.Xvfb() as x:
+                remove_any(where)
+                self.plant(kind, where)
+                planted = os.lstat(where)
+                viewer, window = self.start_viewer(x)  # root's viewer: the worst case
+                x.type_keys(window, "a")
+                self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+                self.assertEqual(self.expect_cycling_and_clean_close(x, viewer, window), "")
+                self.assertTrue(os.path.lexists(where), f"{kind}: the planted name was removed")
+                now = os.lstat(where)
+                self.assertEqual((now.st_ino, now.st_mode, now.st_uid, now.st_nlink),
+                                 (planted.st_ino, planted.st_mode, planted.st_uid,
+                                  planted.st_nlink), f"{kind}: the planted name was touched")
+                with open(self.victim, "rb") as f:
+                    self.assertEqual(f.read(), PRECIOUS, f"{kind}: the victim was written")
+
     @staticmethod
     def umask():
         mask = os.umask(0)
