@@ -1,0 +1,17 @@
+// SDL's Wayland start-up takes a seat for granted: on a compositor that offers none (a kiosk or a
+// headless compositor without an input device) SDL_Init dies of a segmentation fault. So the
+// compositor is asked first, on a connection of our own.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace portable {
+
+// Why SDL must not be started with the video `drivers` it is to try in turn (SDL_VIDEODRIVER's
+// form, "wayland,x11"), or nothing. Only a list that starts with Wayland is asked about, and
+// only a compositor that answers and offers no seat is a reason: where none answers, SDL fails
+// cleanly or goes on to the next driver itself.
+std::optional<std::string> WaylandSeatProblem(const std::string& drivers);
+
+}  // namespace portable
