@@ -5,7 +5,8 @@
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
 #   scripts/setup.sh package   also what making and checking the packages needs
 #   scripts/setup.sh web       also Emscripten and Node.js for the web build
-# (any of them may be given)
+# (any of them may be given). With TINTFLUX_SETUP=check it installs nothing: it only says what is
+# missing, and fails then.
 set -euo pipefail
 
 # libdecor's plugin draws the window's title bar and frame on Wayland.
@@ -44,7 +45,10 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
+if [ "${TINTFLUX_SETUP:-}" = check ]; then
+  echo "tintflux needs these Debian packages: ${missing[*]}" >&2
+  exit 1
+elif [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
   as_root=(sudo)
