@@ -3,7 +3,7 @@
 named, a hang-up during saves, a file-size limit, a standard output that takes nothing, an X
 server that goes away and a Wayland compositor without a seat.
 
-usage: start_up_e2e.py TINTFLUX TINTFLUX_RENDER"""
+usage: start_up_e2e.py TINTFLUX TINTFLUX_RENDER [WESTON_TEST_SEAT]"""
 
 import os
 import resource
@@ -17,9 +17,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import programs  # noqa: E402
+import weston_session  # noqa: E402
 import xsession  # noqa: E402
 
 VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+SEAT_MODULE = sys.argv[3] if len(sys.argv) >= 4 else None
 PICTURE_NAME = "tintflux.bmp"
 
 
@@ -75,6 +77,23 @@ class OneCopyPerDisplay(PictureFolder):
             self.assertIsNotNone(x.find_window("WindowEngine"))
             self.start(other.env(DISPLAY=other.display + ".0"))
             self.assertIsNotNone(other.find_window("WindowEngine"), "the other display's copy")
+
+
+@unittest.skipIf(weston_session.missing_tools() or not SEAT_MODULE,
+                 "needs Weston and the test seat module")
+class OneCopyPerCompositor(PictureFolder):
+    def test_the_compositors_socket_by_its_path_and_another_runtime_folder_finds_the_first(self):
+        runtime = tempfile.TemporaryDirectory()
+        self.addCleanup(runtime.cleanup)
+        with weston_session.WestonHeadless(SEAT_MODULE) as weston:
+            self.start(weston.env())
+            self.assertIsNotNone(weston.wait_for_window("WindowEngine"), "the first copy")
+            socket = os.path.join(weston.runtime, weston.socket)
+            second = subprocess.run(
+                [VIEWER, "--picture", self.picture],
+                env=weston.env(WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime.name),
+                capture_output=True, timeout=30)
+            self.assertEqual((second.returncode, second.stderr), (0, b""))
 
 
 @unittest.skipIf(xsession.missing_tools() or not RENDER, "needs Xvfb, xdotool and the renderer")
