@@ -181,30 +181,43 @@ class StandardOutput(unittest.TestCase):
 
 
 @unittest.skipIf(shutil.which("weston") is None or not VIEWER, "needs Weston")
-class SeatlessWayland(PictureFolder):
-    def test_a_compositor_without_a_seat_is_said_in_one_line(self):
+class CompositorsWithoutWhatWindowsNeed(PictureFolder):
+    def run_on_weston(self, *arguments):
+        """(exit code, standard error) of the viewer on a Weston started with `arguments`."""
         with tempfile.TemporaryDirectory() as session:
             runtime = os.path.join(session, "runtime")
             os.mkdir(runtime, 0o700)
             env = {k: v for k, v in os.environ.items()
                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
             env["XDG_RUNTIME_DIR"] = runtime
-            with open(os.path.join(session, "weston.log"), "w") as log:
+            with open(os.path.join(session, "weston.log"), "w+") as log:
                 weston = subprocess.Popen(
                     ["weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
-                     "--socket=wayland-seatless"],
+                     "--socket=wayland-bare", *arguments],
                     env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-                self.addCleanup(programs.stop, weston)
-                deadline = time.monotonic() + 60
-                while not os.path.exists(os.path.join(runtime, "wayland-seatless")):
-                    self.assertIsNone(weston.poll(), "Weston did not start")
-                    self.assertLess(time.monotonic(), deadline, "Weston did not start")
-                    time.sleep(0.05)
-                viewer = self.start(dict(env, WAYLAND_DISPLAY="wayland-seatless"))
-                code, stderr = self.ended(viewer)
-        self.assertEqual(code, 1)
-        self.assertRegex(stderr, r"^tintflux: [^\n]*offers no seat[^\n]*\n$")
-        self.assertFalse(os.path.exists(self.picture))
+                try:
+                    deadline = time.monotonic() + 60
+                    while not os.path.exists(os.path.join(runtime, "wayland-bare")):
+                        self.assertIsNone(weston.poll(), "Weston did not start")
+                        self.assertLess(time.monotonic(), deadline, "Weston did not start")
+                        time.sleep(0.05)
+                    viewer = self.start(dict(env, WAYLAND_DISPLAY="wayland-bare"))
+                    return self.ended(viewer)
+                finally:
+                    programs.stop(weston)
+
+    def test_one_line_and_exit_1_instead_of_a_crash(self):
+        cases = [("no seat", (), "wl_seat")]
+        if SEAT_MODULE:
+            cases.append(("a full-screen shell", ("--shell=fullscreen-shell.so",
+                                                  f"--modules={os.path.abspath(SEAT_MODULE)}"),
+                          "xdg_wm_base"))
+        for what, arguments, missing in cases:
+            with self.subTest(what):
+                code, stderr = self.run_on_weston(*arguments)
+                self.assertEqual(code, 1, stderr)
+                self.assertRegex(stderr, rf"^tintflux: [^\n]*offers no {missing}[^\n]*\n$")
+                self.assertFalse(os.path.exists(self.picture))
 
 
 if __name__ == "__main__":

@@ -370,7 +370,7 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions& options,
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing is the window's business
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours wake the wait without a race
-  if (const auto problem = WaylandSeatProblem(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+  if (const auto problem = WaylandStartProblem(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
     error = *problem;
     return nullptr;
   }
