@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 
 namespace portable {
@@ -34,7 +33,7 @@ std::string Environment(const char* variable) {
 }
 
 std::string ThisHost() {
-  char name[HOST_NAME_MAX + 1] = {};
+  char name[256] = {};  // POSIX's longest host name, and its end
   if (gethostname(name, sizeof name - 1) != 0) return "";
   return name;
 }
