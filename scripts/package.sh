@@ -12,6 +12,9 @@
 # CMAKE_BUILD_PARALLEL_LEVEL, as CMake reads it, how many jobs build (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As dpkg-buildpackage does: CPack's own folders and files, and those of the .deb, take their
+# modes from it, and a package's folders must open to every user.
+umask 022
 
 build=build/package
 out=out
@@ -67,7 +70,9 @@ build_zip() (
   export CXXFLAGS="-ffile-prefix-map=$PWD=. -ffile-prefix-map=$build-win32=."
   rm -rf "$build-win32"
   scripts/build-windows.sh "$build-win32"
-  pack "$build-win32" ZIP 'tintflux-*-win32.zip'
+  # A zip holds its members' times in local time: UTC's make the same bytes in every time zone.
+  TZ=UTC0 pack "$build-win32" ZIP 'tintflux-*-win32.zip'
+  packaging/sorted_zip.py "$out"/tintflux-*-win32.zip
 )
 
 for kind in "${kinds[@]}"; do
