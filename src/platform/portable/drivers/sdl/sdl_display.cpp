@@ -50,8 +50,12 @@
 
 #ifdef __SANITIZE_ADDRESS__
 // SDL_Init connects to D-Bus, and libdbus keeps the connection's buffers to the end of the
-// process even after SDL_Quit; that memory is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// process even after SDL_Quit; on Wayland SDL_Init and SDL_Quit alone leave 777 bytes of SDL's
+// own behind (a second copy, which opens no window, ends that way). That memory is not ours to
+// free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
