@@ -11,7 +11,7 @@ dir=${1:-build/win32}
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=Release -DTINTFLUX_WERROR=ON
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 for exe in "$dir"/src/app/tintflux.exe "$dir"/src/render/tintflux-render.exe; do
   [ -f "$exe" ] || { echo "build-windows.sh: $exe was not built" >&2; exit 1; }

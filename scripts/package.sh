@@ -1,53 +1,79 @@
 #!/usr/bin/env bash
-# Builds the packages into out/:
-#   scripts/package.sh [deb] [zip]     (default both)
-#   deb: tintflux_VERSION_amd64.deb, the Debian package, from a release build in build/package
-#        with Debian's standard build flags; its dependencies come from dpkg-shlibdeps
-#   zip: tintflux-VERSION-win32.zip, the Windows programs, cross-built in build/package-win32
+# Builds the packages:
+#   scripts/package.sh [--build-dir DIR] [--out DIR] [deb] [zip]     (default both)
+#   deb: tintflux_VERSION_amd64.deb, the Debian package, from a release build in DIR (default
+#        build/package) with Debian's standard build flags and full hardening (RELRO with
+#        BIND_NOW); its dependencies come from dpkg-shlibdeps
+#   zip: tintflux-VERSION-win32.zip, the Windows programs, cross-built in DIR-win32
+#   --out DIR: where the packages go (default out)
+# Two runs on one commit give the same bytes, wherever they build: every date in the packages is
+# SOURCE_DATE_EPOCH, by default the time of the last commit, and no build folder's path is
+# recorded. TINTFLUX_SETUP=check makes it install no Debian package, only say what is missing;
+# CMAKE_BUILD_PARALLEL_LEVEL, as CMake reads it, how many jobs build (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As dpkg-buildpackage does: CPack's own folders and files, and those of the .deb, take their
+# modes from it, and a package's folders must open to every user.
+umask 022
 
-kinds=("$@")
-[ ${#kinds[@]} -eq 0 ] && kinds=(deb zip)
-for kind in "${kinds[@]}"; do
-  case $kind in
-    deb | zip) ;;
-    *) echo "package.sh: unknown package $kind (deb, zip)" >&2; exit 2 ;;
+build=build/package
+out=out
+kinds=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build-dir) build=${2:?package.sh: --build-dir needs a folder}; shift 2 ;;
+    --out) out=${2:?package.sh: --out needs a folder}; shift 2 ;;
+    deb | zip) kinds+=("$1"); shift ;;
+    *) echo "package.sh: unknown package $1 (deb, zip)" >&2; exit 2 ;;
   esac
 done
+[ ${#kinds[@]} -eq 0 ] && kinds=(deb zip)
 
-jobs=$(nproc)
-mkdir -p out
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  export SOURCE_DATE_EPOCH
+fi
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+mkdir -p "$out"
+build=$(realpath -m "$build")
 
-# pack DIR GENERATOR PATTERN: runs CPack in DIR and moves the one package it made into out/.
+# pack DIR GENERATOR PATTERN: runs CPack in DIR and moves the one package it made into the out
+# folder.
 pack() {
   local dir=$1 generator=$2 pattern=$3
   rm -f "$dir"/$pattern
   (cd "$dir" && cpack -G "$generator")
   local made=("$dir"/$pattern)
   [ ${#made[@]} -eq 1 ] && [ -f "${made[0]}" ] || { echo "package.sh: no $pattern in $dir" >&2; exit 1; }
-  rm -f out/$pattern
-  mv "${made[0]}" out/
-  echo "package.sh: out/$(basename "${made[0]}")"
+  rm -f "$out"/$pattern
+  mv "${made[0]}" "$out"/
+  echo "package.sh: $out/$(basename "${made[0]}")"
 }
 
 build_deb() (
   scripts/setup.sh package
-  # Debian's hardening flags, and source paths written relative to the tree. No warnings as
-  # errors here: GCC 12 gives false -Wrestrict warnings with these flags; the tests' builds keep
-  # the code warning-free.
+  # Debian's hardening flags, and source and build paths written relative to the tree. No
+  # warnings as errors here: GCC 12 gives false -Wrestrict warnings with these flags; the tests'
+  # builds keep the code warning-free.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
   eval "$(dpkg-buildflags --export=sh)"
-  export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-  cmake --fresh -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  export CXXFLAGS="$CPPFLAGS $CXXFLAGS -ffile-prefix-map=$build=."
+  cmake --fresh -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-  cmake --build build/package -j "$jobs"
-  pack build/package DEB 'tintflux_*.deb'
+  cmake --build "$build" -j "$jobs"
+  pack "$build" DEB 'tintflux_*.deb'
 )
 
-build_zip() {
-  scripts/build-windows.sh build/package-win32
-  pack build/package-win32 ZIP 'tintflux-*-win32.zip'
-}
+build_zip() (
+  # The linker would stamp each .exe with the time it was linked.
+  export LDFLAGS="-Wl,--no-insert-timestamp"
+  export CXXFLAGS="-ffile-prefix-map=$PWD=. -ffile-prefix-map=$build-win32=."
+  rm -rf "$build-win32"
+  scripts/build-windows.sh "$build-win32"
+  # A zip holds its members' times in local time: UTC's make the same bytes in every time zone.
+  TZ=UTC0 pack "$build-win32" ZIP 'tintflux-*-win32.zip'
+  packaging/sorted_zip.py "$out"/tintflux-*-win32.zip
+)
 
 for kind in "${kinds[@]}"; do
   "build_$kind"

@@ -1,34 +1,39 @@
 #!/usr/bin/env bash
 # Installs the Debian packages tintflux needs, if any are missing.
-#   scripts/setup.sh           what building, running and the Linux tests need
+#   scripts/setup.sh           what building and running the programs needs, and no more
+#   scripts/setup.sh test      also what the tests and benchmarks need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
 #   scripts/setup.sh package   also what making and checking the packages needs
-#   scripts/setup.sh web       also Emscripten, Node.js and Chromium for the web build and its test
-# (any of them may be given)
+#   scripts/setup.sh web       also Emscripten and Node.js for the web build
+# (any of them may be given). With TINTFLUX_SETUP=check it installs nothing: it only says what is
+# missing, and fails then.
 set -euo pipefail
 
-# libdecor's plugin draws the window's title bar and frame on Wayland; Openbox and Weston are
-# the desktops of the end-to-end tests, libweston-10-dev builds their test keyboard for Weston.
-packages=(build-essential cmake pkg-config libsdl2-dev libdecor-0-plugin-1-cairo libgtest-dev
-          libbenchmark-dev libpng-dev libgif-dev
-          xvfb xdotool x11-utils imagemagick python3 procps
-          python3-pil ffmpeg chromium
-          openbox wmctrl weston libweston-10-dev)
+# libdecor's plugin draws the window's title bar and frame on Wayland.
+packages=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libdecor-0-plugin-1-cairo
+          libpng-dev libgif-dev)
 needs_i386=no
 for group in "$@"; do
   case $group in
+    test)
+      # Openbox and Weston are the desktops of the end-to-end tests, libweston-10-dev builds
+      # their test keyboard for Weston; Chromium plays the exports and the web build.
+      packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
+                 python3-pil ffmpeg chromium openbox wmctrl weston libweston-10-dev)
+      ;;
     windows)
-      packages+=(g++-mingw-w64-i686 wine wine32:i386)  # libgtest-dev brings /usr/src/googletest
+      # Its API tests under Wine build GoogleTest from the test group's /usr/src/googletest.
+      packages+=(g++-mingw-w64-i686 wine wine32:i386)
       needs_i386=yes
       ;;
     package)
-      packages+=(dpkg-dev file lintian desktop-file-utils appstream groff-base man-db)
+      packages+=(dpkg-dev file lintian desktop-file-utils appstream groff-base man-db python3)
       ;;
     web)
       packages+=(emscripten nodejs)
       ;;
     *)
-      echo "setup.sh: unknown group $group (windows, package, web)" >&2
+      echo "setup.sh: unknown group $group (test, windows, package, web)" >&2
       exit 2
       ;;
   esac
@@ -40,7 +45,10 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
+if [ "${TINTFLUX_SETUP:-}" = check ]; then
+  echo "tintflux needs these Debian packages: ${missing[*]}" >&2
+  exit 1
+elif [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
   as_root=(sudo)

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 # With the cross compiler and Wine the Windows programs are tested too; with the package tools,
 # the packages; with Emscripten and Chromium, the web build.
-scripts/setup.sh windows package web
+scripts/setup.sh test windows package web
 jobs=$(nproc)
 
 run_suite() {

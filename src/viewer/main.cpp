@@ -3,6 +3,7 @@
 
 #include "app/show_controller.h"
 #include "command_line/argument_error.h"
+#include "command_line/standard_output.h"
 #include "platform/portable/startup/start_program.h"
 #include "tintflux_version.h"
 #include "viewer/viewer_options.h"
@@ -23,11 +24,11 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(VIEWER_USAGE, stdout);
-    return 0;
+    return FinishStandardOutput("tintflux", 0);
   }
   if (options.version) {
     std::puts("tintflux " TINTFLUX_VERSION);
-    return 0;
+    return FinishStandardOutput("tintflux", 0);
   }
   if (options.picture) PicturePath = options.picture->c_str();
   return portable::StartProgram(argc, argv, {options.scale, options.fullscreen});

@@ -268,7 +268,7 @@ class DebianPackage(DebInstalled, InstalledChecks, unittest.TestCase):
         self.assertEqual(files, self.expected)
 
     def test_lintian_accepts_the_package(self):
-        checked = run("lintian", "--fail-on", "error,warning", DEB)
+        checked = run("lintian", "--pedantic", "--fail-on", "error,warning,info,pedantic", DEB)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
 
     def test_fields_and_dependencies(self):

@@ -235,11 +235,13 @@ class SharedFolder(unittest.TestCase):
             self.assertEqual(f.read(), THEIRS)
 
     def test_a_lock_planted_by_another_user_is_said_and_the_viewer_runs(self):
-        own = f"/tmp/tintflux-{os.getuid()}"  # where the viewer keeps its lock without XDG_RUNTIME_DIR
+        if os.path.isdir(f"/run/user/{os.getuid()}"):
+            self.skipTest("the viewer keeps its lock in /run/user, out of the other user's reach")
+        own = f"/tmp/tintflux-{os.getuid()}"  # where the viewer keeps its lock without /run/user
         self.addCleanup(remove_any, own)
         with xsession.Xvfb() as x:
             remove_any(own)
-            lock = f"{own}/x11-{x.display.replace(':', '_')}-weaaaa.lock"
+            lock = f"{own}/x11-local-{x.display.lstrip(':')}-weaaaa.lock"
             holder = subprocess.Popen(
                 ["sh", "-c", f"mkdir -m 777 {own} && : > {lock} && chmod 666 {lock} && "
                              f"exec flock {lock} sleep 600"],

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace portable {
@@ -89,9 +88,15 @@ bool InstanceLock::IsHeld(const std::string& path, std::string& problem) {
 
 std::string InstanceLock::PathFor(const std::string& name, const std::string& scope) {
   const std::string file = FileNamePart(scope) + "-" + FileNamePart(name) + ".lock";
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/tintflux-" + file;
-  return "/tmp/tintflux-" + std::to_string(getuid()) + "/" + file;
+  const std::string user = std::to_string(getuid());
+  // Named by the user alone, never by XDG_RUNTIME_DIR: a copy started with another runtime
+  // folder must still find the lock.
+  const std::string runtime = "/run/user/" + user;
+  struct stat info {};
+  if (lstat(runtime.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()) {
+    return runtime + "/tintflux-" + file;
+  }
+  return "/tmp/tintflux-" + user + "/" + file;
 }
 
 InstanceLock::~InstanceLock() {

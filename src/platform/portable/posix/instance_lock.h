@@ -1,8 +1,8 @@
 // A lock that the running copies of the program share through a lock file: held with flock, so
-// it goes away with the process that holds it, however that process ends. Where no runtime folder
-// of the user's is known, the lock file lives in a folder of the user's own in /tmp. A lock file,
-// or a folder of locks, that is not the user's own is never trusted: another user must not be able
-// to keep the program from starting by planting and holding one.
+// it goes away with the process that holds it, however that process ends. Where the user has no
+// runtime folder in /run/user, the lock file lives in a folder of the user's own in /tmp. A lock
+// file, or a folder of locks, that is not the user's own is never trusted: another user must not
+// be able to keep the program from starting by planting and holding one.
 #pragma once
 
 #include <memory>
@@ -19,8 +19,8 @@ class InstanceLock {
   static std::unique_ptr<InstanceLock> TryAcquire(const std::string& path, std::string& problem);
   // Whether another copy holds the lock now, asked without keeping it; `problem` as above.
   static bool IsHeld(const std::string& path, std::string& problem);
-  // Where the lock of `name` lives for this user and `scope` (e.g. the display): in
-  // $XDG_RUNTIME_DIR, or else in the folder /tmp/tintflux-<user id>.
+  // Where the lock of `name` lives for this user and `scope` (e.g. the display's identity): in
+  // /run/user/<user id> when it is the user's, or else in the folder /tmp/tintflux-<user id>.
   static std::string PathFor(const std::string& name, const std::string& scope);
 
   ~InstanceLock();

@@ -37,12 +37,14 @@ TerminationSignals::TerminationSignals() {
   writeEnd = ends[1];
   Catch(SIGINT, previousInterrupt);
   Catch(SIGTERM, previousTerminate);
+  Catch(SIGHUP, previousHangUp);
 }
 
 TerminationSignals::~TerminationSignals() {
   if (readEnd < 0) return;
   sigaction(SIGINT, &previousInterrupt, nullptr);
   sigaction(SIGTERM, &previousTerminate, nullptr);
+  sigaction(SIGHUP, &previousHangUp, nullptr);
   close(writeEnd);
   writeEnd = -1;
   close(readEnd);

@@ -1,7 +1,8 @@
-// SIGINT and SIGTERM as a file descriptor to wait on: while an instance exists, each of these
-// signals writes a byte into a pipe, so a wait that includes the pipe wakes for a signal however
-// late it starts waiting. A signal the process was started to ignore stays ignored, as a
-// program started in the background of a shell expects. One instance at a time.
+// SIGINT, SIGTERM and SIGHUP (its terminal or session gone) as a file descriptor to wait on:
+// while an instance exists, each of these signals writes a byte into a pipe, so a wait that
+// includes the pipe wakes for a signal however late it starts waiting. A signal the process was
+// started to ignore stays ignored, as a program started in the background of a shell or under
+// nohup expects. One instance at a time.
 #pragma once
 
 #include <csignal>
@@ -24,6 +25,7 @@ class TerminationSignals {
   int readEnd = -1;
   struct sigaction previousInterrupt {};
   struct sigaction previousTerminate {};
+  struct sigaction previousHangUp {};
 };
 
 }  // namespace portable

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/portable/posix/file_size_limit.h"
 #include "platform/portable/startup/run_win_main.h"
 
 namespace {
@@ -28,6 +29,7 @@ std::string CommandLine(int argc, char** argv) {
 namespace portable {
 
 int StartProgram(int argc, char** argv, const SdlDisplayOptions& options) {
+  FailWritesPastTheFileSizeLimit();
   std::string error;
   std::unique_ptr<DisplayBackend> display = OpenSdlDisplay(options, error);
   if (display == nullptr) {

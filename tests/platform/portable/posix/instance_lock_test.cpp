@@ -44,6 +44,8 @@ class RuntimeFolder {
   ~RuntimeFolder() {
     saved.empty() ? unsetenv("XDG_RUNTIME_DIR") : setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
   }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
 
  private:
   std::string saved;
@@ -67,15 +69,22 @@ TEST_F(InstanceLockTest, OneHolderAtATimeAndFreeAgainAfterwards) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(InstanceLockTest, PathNamesTheUserScopeAndNameInTheRuntimeFolder) {
-  {
-    RuntimeFolder runtime("/run/user/1000");
-    EXPECT_EQ(portable::InstanceLock::PathFor("weaaaa", "x11-:1"),
-              "/run/user/1000/tintflux-x11-_1-weaaaa.lock");
+// Copies started with different runtime folders on one display must find one lock: the folder
+// is the user's own in /run/user where there is one, whatever XDG_RUNTIME_DIR says.
+TEST_F(InstanceLockTest, PathNamesTheUserScopeAndNameWhateverTheRuntimeFolder) {
+  const std::string user = std::to_string(getuid());
+  struct stat runtime {};
+  const bool hasRuntime = lstat(("/run/user/" + user).c_str(), &runtime) == 0 &&
+                          S_ISDIR(runtime.st_mode) && runtime.st_uid == getuid();
+  const std::string expected = hasRuntime
+                                   ? "/run/user/" + user + "/tintflux-x11-local-1-we_.._x.lock"
+                                   : "/tmp/tintflux-" + user + "/x11-local-1-we_.._x.lock";
+  for (const char* folder :
+       {"/run/user/1000", "/somewhere/else", "relative", static_cast<const char*>(nullptr)}) {
+    RuntimeFolder set(folder);
+    EXPECT_EQ(portable::InstanceLock::PathFor("we/../x", "x11-local-1"), expected)
+        << (folder == nullptr ? "unset" : folder);
   }
-  RuntimeFolder none(nullptr);
-  EXPECT_EQ(portable::InstanceLock::PathFor("we/../x", "x11-:1"),
-            "/tmp/tintflux-" + std::to_string(getuid()) + "/x11-_1-we_.._x.lock");
 }
 
 // The lock's folder (in /tmp when there is no runtime folder) is made the user's own and closed to

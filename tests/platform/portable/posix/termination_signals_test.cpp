@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM caught into a pipe to wait on, and the handling before put back after.
+// SIGINT, SIGTERM and SIGHUP caught into a pipe to wait on, and the handling before put back after.
 #include "platform/portable/posix/termination_signals.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +21,13 @@ TEST(TerminationSignalsTest, SignalMakesThePipeReadableUntilTaken) {
   portable::TerminationSignals signals;
   ASSERT_GE(signals.Descriptor(), 0);
   EXPECT_FALSE(signals.Take());
-  raise(SIGTERM);
-  raise(SIGINT);
-  EXPECT_TRUE(Readable(signals.Descriptor()));
-  EXPECT_TRUE(signals.Take());
-  EXPECT_FALSE(Readable(signals.Descriptor()));
-  EXPECT_FALSE(signals.Take());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    raise(signal);
+    EXPECT_TRUE(Readable(signals.Descriptor())) << signal;
+    EXPECT_TRUE(signals.Take()) << signal;
+    EXPECT_FALSE(Readable(signals.Descriptor())) << signal;
+    EXPECT_FALSE(signals.Take()) << signal;
+  }
 }
 
 TEST(TerminationSignalsTest, EarlierHandlingComesBackAndIgnoredSignalsStayIgnored) {

@@ -7,7 +7,7 @@
 // whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
 // as characters the way Windows gives them, each key one character however fast keys come (none
 // while Alt is held, where Windows gives system characters instead); the close button,
-// WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests; the usable area of the primary display;
+// WM_DELETE_WINDOW, SIGINT, SIGTERM, SIGHUP as close requests; the usable area of the main display;
 // window classes claimed across running copies through a lock file per user and display; waiting
 // for input or a timeout asleep in the kernel (on X11 on the server connection, elsewhere in
 // SDL_WaitEventTimeout).
@@ -40,6 +40,8 @@
 #include "platform/portable/drivers/sdl/integer_scaling.h"
 #include "platform/portable/display/key_characters.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
+#include "platform/portable/drivers/sdl/wayland_probe.h"
+#include "platform/portable/posix/display_identity.h"
 #include "platform/portable/posix/termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
@@ -48,8 +50,12 @@
 
 #ifdef __SANITIZE_ADDRESS__
 // SDL_Init connects to D-Bus, and libdbus keeps the connection's buffers to the end of the
-// process even after SDL_Quit; that memory is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// process even after SDL_Quit; on Wayland SDL_Init and SDL_Quit alone leave 777 bytes of SDL's
+// own behind (a second copy, which opens no window, ends that way). That memory is not ours to
+// free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
@@ -335,12 +341,6 @@ class SdlDisplay final : public DisplayBackend {
   bool lockProblemReported = false;
 };
 
-std::string DisplayScope() {
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  const char* name = std::getenv(driver == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
-  return driver + "-" + (name == nullptr ? "" : name);
-}
-
 // The session's own display servers, unless the user names the drivers in SDL_VIDEODRIVER: SDL
 // would otherwise fall back to an offscreen driver and run on without a visible window. Returns
 // what it will try to connect to, for the error message, or nothing if there is no session.
@@ -374,6 +374,10 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions& options,
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing is the window's business
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours wake the wait without a race
+  if (const auto problem = WaylandStartProblem(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+    error = *problem;
+    return nullptr;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot connect to " + *servers + " (" + SDL_GetError() + ")";
     return nullptr;
@@ -381,7 +385,7 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions& options,
   if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  return std::make_unique<SdlDisplay>(options, DisplayScope());
+  return std::make_unique<SdlDisplay>(options, DisplayIdentity(SDL_GetCurrentVideoDriver()));
 }
 
 }  // namespace portable

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Two package builds of one tree, each in folders of its own and in another time zone and
+umask, as on two machines, give the same bytes: the Debian package and, where the cross compiler
+is there, the Windows zip, their members in name order. The Debian package's programs are linked
+with full RELRO and BIND_NOW.
+
+usage: reproducible_packages_e2e.py"""
+
+import glob
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from installed_test import SOURCE  # noqa: E402
+
+CROSS_COMPILER = "i686-w64-mingw32-g++"
+JOBS = "2"
+
+
+def has_packaging_tools():
+    return subprocess.run([os.path.join(SOURCE, "scripts", "setup.sh"), "package"],
+                          env=dict(os.environ, TINTFLUX_SETUP="check"),
+                          capture_output=True).returncode == 0
+
+
+# How the two builds' machines differ.
+MACHINES = ({"TZ": "UTC0", "umask": 0o022}, {"TZ": "EST5", "umask": 0o077})
+
+
+def build_packages(folder, kinds, machine):
+    """The packages that scripts/package.sh makes of `kinds` in `folder`, by file name."""
+    out = os.path.join(folder, "out")
+    # Never installs anything: what is missing fails the build instead.
+    env = dict(os.environ, TINTFLUX_SETUP="check", CMAKE_BUILD_PARALLEL_LEVEL=JOBS,
+               TZ=machine["TZ"])
+    done = subprocess.run([os.path.join(SOURCE, "scripts", "package.sh"),
+                           "--build-dir", os.path.join(folder, "build"), "--out", out, *kinds],
+                          env=env, capture_output=True, text=True, timeout=3600,
+                          preexec_fn=lambda: os.umask(machine["umask"]))
+    if done.returncode != 0:
+        raise AssertionError(done.stdout[-4000:] + done.stderr[-4000:])
+    return {os.path.basename(path): path for path in glob.glob(os.path.join(out, "*"))}
+
+
+@unittest.skipUnless(has_packaging_tools(), "needs the packaging tools (scripts/setup.sh package)")
+class ReproduciblePackages(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.kinds = ["deb"] + (["zip"] if shutil.which(CROSS_COMPILER) else [])
+        cls.folders = [tempfile.TemporaryDirectory() for _ in MACHINES]
+        cls.builds = [build_packages(folder.name, cls.kinds, machine)
+                      for folder, machine in zip(cls.folders, MACHINES)]
+
+    @classmethod
+    def tearDownClass(cls):
+        for folder in cls.folders:
+            folder.cleanup()
+
+    def test_two_builds_give_the_same_bytes(self):
+        first, second = self.builds
+        self.assertEqual(len(first), len(self.kinds), first)
+        self.assertEqual(first.keys(), second.keys())
+        for name in first:
+            with self.subTest(name), open(first[name], "rb") as a, open(second[name], "rb") as b:
+                self.assertTrue(a.read() == b.read(), f"{name} differs between the two builds")
+
+    def test_members_come_in_name_order_owned_by_root_or_no_one(self):
+        for name, path in self.builds[0].items():
+            with self.subTest(name):
+                if name.endswith(".zip"):
+                    with zipfile.ZipFile(path) as packed:
+                        names = [info.filename for info in packed.infolist()]
+                        extras = {info.extra for info in packed.infolist()}
+                    self.assertEqual(extras, {b""}, "no owner ids")
+                else:
+                    data = subprocess.run(["dpkg-deb", "--fsys-tarfile", path],
+                                          capture_output=True, check=True).stdout
+                    with tarfile.open(fileobj=io.BytesIO(data)) as tar:
+                        members = tar.getmembers()
+                    names = [member.name for member in members]
+                    self.assertEqual({(m.uname, m.gname, m.uid, m.gid) for m in members},
+                                     {("root", "root", 0, 0)})
+                self.assertGreater(len(names), 3)
+                self.assertEqual(names, sorted(names))
+
+    def test_the_debian_programs_bind_now_with_relro(self):
+        (deb,) = [path for name, path in self.builds[0].items() if name.endswith(".deb")]
+        with tempfile.TemporaryDirectory() as unpacked:
+            subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+            for program in ("tintflux", "tintflux-render"):
+                path = os.path.join(unpacked, "usr", "bin", program)
+                with self.subTest(program):
+                    dynamic = subprocess.run(["readelf", "--dynamic", path], check=True,
+                                             capture_output=True, text=True).stdout
+                    segments = subprocess.run(["readelf", "--segments", path], check=True,
+                                              capture_output=True, text=True).stdout
+                    self.assertRegex(dynamic, r"\(FLAGS_1\)\s+Flags: NOW")
+                    self.assertIn("GNU_RELRO", segments)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

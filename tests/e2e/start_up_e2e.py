@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""The viewer where its start and its end are hard: a second copy however its display is
+named, a hang-up during saves, a file-size limit, a standard output that takes nothing, an X
+server that goes away and a Wayland compositor without a seat.
+
+usage: start_up_e2e.py TINTFLUX TINTFLUX_RENDER [WESTON_TEST_SEAT]"""
+
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import programs  # noqa: E402
+import weston_session  # noqa: E402
+import xsession  # noqa: E402
+
+VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+SEAT_MODULE = sys.argv[3] if len(sys.argv) >= 4 else None
+PICTURE_NAME = "tintflux.bmp"
+
+
+class PictureFolder(unittest.TestCase):
+    """Every viewer saves into a folder of the test's own."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.picture = os.path.join(self.folder, PICTURE_NAME)
+
+    def start(self, env, **options):
+        viewer = subprocess.Popen([VIEWER, "--picture", self.picture], env=env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
+        self.addCleanup(programs.stop, viewer)
+        return viewer
+
+    def ended(self, viewer, timeout=30):
+        """(exit code, standard error) of a viewer that ends by itself."""
+        _, stderr = viewer.communicate(timeout=timeout)
+        return viewer.returncode, stderr.decode()
+
+
+@unittest.skipIf(xsession.missing_tools() or not VIEWER, "needs Xvfb, xdotool, xwininfo, import")
+class OneCopyPerDisplay(PictureFolder):
+    def test_every_name_of_the_display_and_any_runtime_folder_find_the_first_copy(self):
+        runtime = tempfile.TemporaryDirectory()
+        self.addCleanup(runtime.cleanup)
+        with xsession.Xvfb() as x:
+            first = self.start(x.env())
+            window = x.find_window("WindowEngine")
+            self.assertIsNotNone(window, "the first copy shows no window")
+            number = x.display.lstrip(":")
+            seconds = {
+                "screen number": x.env(DISPLAY=f":{number}.0"),
+                "unix: form": x.env(DISPLAY=f"unix:{number}"),
+                "unix: form and screen": x.env(DISPLAY=f"unix:{number}.0"),
+                "another runtime folder": x.env(XDG_RUNTIME_DIR=runtime.name),
+            }
+            for what, env in seconds.items():
+                with self.subTest(what):
+                    second = subprocess.run([VIEWER, "--picture", self.picture], env=env,
+                                            capture_output=True, timeout=30)
+                    self.assertEqual((second.returncode, second.stderr), (0, b""))
+                    found = x.run("xdotool", "search", "--name", "^WindowEngine$").stdout.split()
+                    self.assertEqual(found, [str(window)], "only the first copy's window")
+            self.assertIsNone(first.poll(), "the first copy runs on")
+
+    def test_a_copy_on_another_display_runs(self):
+        with xsession.Xvfb() as x, xsession.Xvfb() as other:
+            self.start(x.env())
+            self.assertIsNotNone(x.find_window("WindowEngine"))
+            self.start(other.env(DISPLAY=other.display + ".0"))
+            self.assertIsNotNone(other.find_window("WindowEngine"), "the other display's copy")
+
+
+@unittest.skipIf(weston_session.missing_tools() or not SEAT_MODULE,
+                 "needs Weston and the test seat module")
+class OneCopyPerCompositor(PictureFolder):
+    def test_the_compositors_socket_by_its_path_and_another_runtime_folder_finds_the_first(self):
+        runtime = tempfile.TemporaryDirectory()
+        self.addCleanup(runtime.cleanup)
+        with weston_session.WestonHeadless(SEAT_MODULE) as weston:
+            self.start(weston.env())
+            self.assertIsNotNone(weston.wait_for_window("WindowEngine"), "the first copy")
+            socket = os.path.join(weston.runtime, weston.socket)
+            second = subprocess.run(
+                [VIEWER, "--picture", self.picture],
+                env=weston.env(WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime.name),
+                capture_output=True, timeout=30)
+            self.assertEqual((second.returncode, second.stderr), (0, b""))
+
+
+@unittest.skipIf(xsession.missing_tools() or not RENDER, "needs Xvfb, xdotool and the renderer")
+class SignalsAndLimits(PictureFolder):
+    @classmethod
+    def setUpClass(cls):
+        cls.renders = programs.Renders(RENDER, 200)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.renders.cleanup()
+
+    def saved_pictures(self):
+        return {self.renders.press(press) for press in range(1, 201)}
+
+    def test_a_hang_up_during_saves_is_a_close_that_leaves_one_whole_picture(self):
+        valid = self.saved_pictures()
+        for attempt in range(5):
+            with self.subTest(attempt=attempt), xsession.Xvfb() as x:
+                viewer = self.start(x.env())
+                window = x.find_window("WindowEngine")
+                self.assertIsNotNone(window)
+                typist = subprocess.Popen(
+                    ["xdotool", "type", "--window", str(window), "--delay", "1", "q" * 200],
+                    env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.addCleanup(programs.stop, typist)
+                deadline = time.monotonic() + 30
+                while not os.path.exists(self.picture):
+                    self.assertLess(time.monotonic(), deadline, "nothing was saved")
+                    time.sleep(0.01)
+                time.sleep(0.05 * attempt)
+                viewer.send_signal(signal.SIGHUP)
+                self.assertEqual(self.ended(viewer, timeout=10), (0, ""))
+                self.assertEqual(os.listdir(self.folder), [PICTURE_NAME], "nothing left beside it")
+                with open(self.picture, "rb") as f:
+                    self.assertIn(f.read(), valid)
+                os.remove(self.picture)
+
+    def test_a_file_size_limit_is_a_failed_save_said_once(self):
+        limit = 40 * 1024  # about half a picture
+        with xsession.Xvfb() as x:
+            viewer = self.start(x.env(), preexec_fn=lambda: resource.setrlimit(
+                resource.RLIMIT_FSIZE, (limit, limit)))
+            window = x.find_window("WindowEngine")
+            self.assertIsNotNone(window)
+            for key in ("a", "b"):
+                x.type_keys(window, key)
+            time.sleep(1)
+            self.assertIsNone(viewer.poll(), "the viewer runs on")
+            x.close_window(window)
+            self.assertEqual(self.ended(viewer),
+                             (0, f"tintflux: cannot save the picture to {self.picture}: "
+                                 "File too large\n"))
+        self.assertEqual(os.listdir(self.folder), [], "no temporary left behind")
+
+    def test_an_x_server_that_goes_away_ends_the_viewer_with_one_line(self):
+        x = xsession.Xvfb()
+        with x:
+            viewer = self.start(x.env())
+            self.assertIsNotNone(x.find_window("WindowEngine"))
+        code, stderr = self.ended(viewer)
+        self.assertEqual(code, 1)
+        self.assertEqual(len(stderr.splitlines()), 1, stderr)
+
+
+@unittest.skipIf(not VIEWER, "needs the viewer")
+class StandardOutput(unittest.TestCase):
+    def test_output_that_cannot_be_written_is_an_error(self):
+        with open("/dev/full", "wb") as full:
+            outputs = {"a full device": {"stdout": full},
+                       "a closed descriptor": {"preexec_fn": lambda: os.close(1)}}
+            for option in ("--help", "--version"):
+                for what, redirect in outputs.items():
+                    with self.subTest(option=option, output=what):
+                        run = subprocess.run([VIEWER, option], stderr=subprocess.PIPE,
+                                             timeout=30, **redirect)
+                        self.assertEqual(run.returncode, 1)
+                        self.assertRegex(run.stderr.decode(),
+                                         r"^tintflux: cannot write to the standard output: "
+                                         r"[^\n]+\n$")
+        for option in ("--help", "--version"):
+            run = subprocess.run([VIEWER, option], capture_output=True, timeout=30)
+            self.assertEqual((run.returncode, run.stderr), (0, b""))
+            self.assertTrue(run.stdout.startswith(b"tintflux") or b"usage" in run.stdout.lower())
+
+
+@unittest.skipIf(shutil.which("weston") is None or not VIEWER, "needs Weston")
+class CompositorsWithoutWhatWindowsNeed(PictureFolder):
+    def run_on_weston(self, *arguments):
+        """(exit code, standard error) of the viewer on a Weston started with `arguments`."""
+        with tempfile.TemporaryDirectory() as session:
+            runtime = os.path.join(session, "runtime")
+            os.mkdir(runtime, 0o700)
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+            env["XDG_RUNTIME_DIR"] = runtime
+            with open(os.path.join(session, "weston.log"), "w+") as log:
+                weston = subprocess.Popen(
+                    ["weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
+                     "--socket=wayland-bare", *arguments],
+                    env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+                try:
+                    deadline = time.monotonic() + 60
+                    while not os.path.exists(os.path.join(runtime, "wayland-bare")):
+                        self.assertIsNone(weston.poll(), "Weston did not start")
+                        self.assertLess(time.monotonic(), deadline, "Weston did not start")
+                        time.sleep(0.05)
+                    viewer = self.start(dict(env, WAYLAND_DISPLAY="wayland-bare"))
+                    return self.ended(viewer)
+                finally:
+                    programs.stop(weston)
+
+    def test_one_line_and_exit_1_instead_of_a_crash(self):
+        cases = [("no seat", (), "wl_seat")]
+        if SEAT_MODULE:
+            cases.append(("a full-screen shell", ("--shell=fullscreen-shell.so",
+                                                  f"--modules={os.path.abspath(SEAT_MODULE)}"),
+                          "xdg_wm_base"))
+        for what, arguments, missing in cases:
+            with self.subTest(what):
+                code, stderr = self.run_on_weston(*arguments)
+                self.assertEqual(code, 1, stderr)
+                self.assertRegex(stderr, rf"^tintflux: [^\n]*offers no {missing}[^\n]*\n$")
+                self.assertFalse(os.path.exists(self.picture))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
