@@ -25,5 +25,5 @@ run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OF
   -DTINTFLUX_WEB_BUILD=
 
 scripts/package.sh deb
-python3 tests/e2e/installed_test.py build/package build/test/src/render/tintflux-render \
-  out/tintflux_*_amd64.deb
+python3 tests/e2e/installed_test.py --build build/package \
+  --render build/test/src/render/tintflux-render --deb out/tintflux_*_amd64.deb

@@ -1,8 +1,5 @@
 #!/usr/bin/env python3
-"""End-to-end tests of tintflux-render: runs the real program and reads the BMP files it writes.
-
-Usage: render_test.py PATH/TO/tintflux-render [unittest options]
-"""
+"""End-to-end tests of tintflux-render: runs the real program and reads the BMP files it writes."""
 import math
 import os
 import pty
@@ -11,11 +8,14 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
+from harness import driver
+
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--render", required=True, help="the tintflux-render program")
 RENDER = None  # set from the command line
 
 HEADER_BYTES = 14 + 40 + 4 * 256
@@ -438,7 +438,6 @@ class RenderTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    RENDER = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+    RENDER = os.path.abspath(OPTIONS.render)
+    driver.run_tests(UNITTEST_ARGS)
