@@ -8,10 +8,14 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 
-from PIL import Image
+try:
+    from PIL import Image
+except ImportError:  # said when the run starts
+    Image = None
 
 from harness import driver
 from harness.bmp import Bmp
@@ -279,4 +283,6 @@ class BadArgumentTest(Exports):
 if __name__ == "__main__":
     OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
     RENDER = os.path.abspath(OPTIONS.render)
+    driver.fail_without([f"Pillow (python3-pil) in {sys.executable}"]
+                        if Image is None else [])
     driver.run_tests(UNITTEST_ARGS)
