@@ -25,7 +25,8 @@ PARSER.add_argument("--build", required=True,
 PARSER.add_argument("--render", required=True,
                     help="a tintflux-render of another build, whose pictures the installed one "
                          "must write")
-PARSER.add_argument("--deb", required=True, help="the Debian package, to install with apt (as root)")
+PARSER.add_argument("--deb", required=True,
+                    help="the Debian package, to install with apt (as root)")
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 BUILD = os.path.abspath(OPTIONS.build)
 RENDER = os.path.abspath(OPTIONS.render)

@@ -46,7 +46,8 @@ class ViewerOnWeston(unittest.TestCase):
         # In a sanitized build: the Wayland stack's own libraries (libdecor's plugin, fontconfig,
         # Mesa) leave allocations behind at exit that are none of ours; the X11 tests check ours.
         env = self.weston.env(ASAN_OPTIONS="detect_leaks=0")
-        self.viewer = subprocess.Popen([VIEWER, "--picture", self.picture], env=env, stdin=subprocess.DEVNULL,
+        self.viewer = subprocess.Popen([VIEWER, "--picture", self.picture], env=env,
+                                       stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(programs.stop, self.viewer)
         self.window = self.weston.wait_for_window("WindowEngine")

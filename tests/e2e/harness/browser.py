@@ -30,7 +30,8 @@ def screenshots(url, count, apart, width, height):
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
         prefix = os.path.join(folder, "shot-")
         subprocess.run(["node", SCREENSHOTS, url, str(count), str(int(apart * 1000)), str(width),
-                        str(height), prefix], env=dict(os.environ, CHROMIUM=CHROMIUM, TMPDIR=folder),
+                        str(height), prefix],
+                       env=dict(os.environ, CHROMIUM=CHROMIUM, TMPDIR=folder),
                        check=True, stdin=subprocess.DEVNULL, timeout=240)
         shots = []
         for number in range(1, count + 1):

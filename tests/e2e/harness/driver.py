@@ -11,10 +11,15 @@ import unittest
 CANNOT_RUN_HERE = 77
 
 
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        self.exit(2, f"{self.prog}: {message} (--help lists the options)\n")
+
+
 def parser(doc):
-    """An argument parser whose help is the driver's docstring."""
-    return argparse.ArgumentParser(description=doc,
-                                   formatter_class=argparse.RawDescriptionHelpFormatter)
+    """An argument parser whose help is the driver's docstring, and whose complaint about the
+    command line is one line."""
+    return _Parser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
 
 
 def parse(argument_parser):
