@@ -1,6 +1,6 @@
-// The numbers and the path that the programs' help texts and the manual pages state, against
-// their one definition in the code: a new pattern or a wider range is made in the code, and this
-// test then names every text that still says the old value.
+// The numbers and the path that the programs' help texts, the manual pages, the README and the
+// manual state, against their one definition in the code: a new pattern or a wider range is made
+// in the code, and this test then names every text that still says the old value.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,7 +38,9 @@ std::string FileText(const std::string& path) {
 // space, so that a phrase may be looked for across line breaks.
 std::string Readable(std::string text) {
   text = std::regex_replace(text, std::regex(R"((^|\n)\.[A-Za-z]+[ \t]*)"), "$1");
-  text = std::regex_replace(text, std::regex(R"(\\\(mu)"), "x");
+  text = std::regex_replace(text, std::regex(R"(\\\(mu| × )"), "x");
+  text = std::regex_replace(text, std::regex("…"), "...");
+  text = std::regex_replace(text, std::regex("`"), "");
   text = std::regex_replace(text, std::regex(R"(\\\(\w\w|\\f[BIRP])"), "");
   text = std::regex_replace(text, std::regex(R"(\\([- ]))"), "$1");
   return std::regex_replace(text, std::regex(R"(\s+)"), " ");
@@ -93,6 +95,23 @@ std::vector<Text> Texts() {
         {R"(the default, (\d+), gives every pattern once)", PATTERNS},
         {R"(each side 1 to (\d+))", SIDE},
         {R"(the default is the viewer's, (\d+x\d+))", SIZE}}},
+      {"README.md",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/README.md")),
+       {{R"(a (\d+x\d+) picture drawn)", SIZE},
+        {R"(one of (\d+) numbered patterns)", PATTERNS},
+        {R"(after pattern (\d+) comes pattern 0)", LAST_PATTERN},
+        {R"(--scale N \(1 \.\.\. (\d+)\))", SCALES},
+        {R"(instead of (/\S+) )", PATH},
+        {R"(default (\d+), every pattern once)", PATTERNS}}},
+      {"docs/manual.md",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/docs/manual.md")),
+       {{R"(N = 1 \.\.\. (\d+)\))", SCALES},
+        {R"(default N = (\d+), every pattern once)", PATTERNS},
+        {R"(every pattern once; at most (\d+)\))", PRESSES},
+        {R"(pattern k mod (\d+))", PATTERNS},
+        {R"(default (\d+x\d+), each side)", SIZE},
+        {R"(each side at most (\d+))", SIDE},
+        {R"(instead of (/\S+)\.)", PATH}}},
   };
 }
 
