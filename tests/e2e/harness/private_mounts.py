@@ -79,9 +79,9 @@ def enter(system=False):
     """Returns at once inside the private mounts; otherwise runs this driver again inside them,
     or ends with "skipped" and the reason where they cannot be made."""
     if _inside(system):
-        tmpdir = os.environ.get("TMPDIR", "")
-        if tmpdir == "/tmp" or tmpdir.startswith("/tmp/"):
-            os.environ.pop("TMPDIR")  # it lay in the /tmp left outside
+        tmpdir = os.environ.get("TMPDIR")
+        if tmpdir is not None and (tmpdir in ("", "/tmp") or tmpdir.startswith("/tmp/")):
+            os.environ.pop("TMPDIR")  # empty, or in the /tmp left outside
         return
     reason = why_not(system)
     if reason:
