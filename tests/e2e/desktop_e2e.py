@@ -19,8 +19,7 @@ from harness.cycling import CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, ro
 from harness.waiting import wait_until, wait_for_file
 
 PARSER = driver.parser(__doc__)
-PARSER.add_argument("--viewer", required=True, help="the tintflux program")
-PARSER.add_argument("--render", required=True, help="the tintflux-render program")
+driver.add_programs(PARSER)
 PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
 PARSER.add_argument("--exe", help="the Windows tintflux.exe, to run under Wine beside it")
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)

@@ -24,8 +24,7 @@ from harness.other_users import OtherUsers, cannot_make_users
 from harness.waiting import wait_for_file, wait_until
 
 PARSER = driver.parser(__doc__)
-PARSER.add_argument("--viewer", required=True, help="the tintflux program")
-PARSER.add_argument("--render", required=True, help="the tintflux-render program")
+driver.add_programs(PARSER)
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER = OPTIONS.viewer, OPTIONS.render
 SHARED = "/tmp"

@@ -15,8 +15,7 @@ from harness.cycling import matching_rotation
 from harness.waiting import wait_for_file
 
 PARSER = driver.parser(__doc__)
-PARSER.add_argument("--viewer", required=True, help="the tintflux program")
-PARSER.add_argument("--render", required=True, help="the tintflux-render program")
+driver.add_programs(PARSER)
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER = OPTIONS.viewer, OPTIONS.render
 PICTURE = "/tmp/tintflux.bmp"

@@ -16,8 +16,7 @@ from harness.cycling import matching_rotation
 from harness.waiting import wait_for_file, wait_until
 
 PARSER = driver.parser(__doc__)
-PARSER.add_argument("--viewer", required=True, help="the tintflux program")
-PARSER.add_argument("--render", required=True, help="the tintflux-render program")
+driver.add_programs(PARSER)
 PARSER.add_argument("--seat-module", required=True, help="the built weston_test_seat module")
 PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
@@ -54,15 +53,8 @@ class ViewerOnWeston(unittest.TestCase):
         self.assertIsNotNone(self.window, "the window never appeared")
 
     def wait_for_geometry(self, wanted, timeout=20.0):
-        seen = None
-
-        def of_the_size_wanted():
-            nonlocal seen
-            seen = self.weston.window_geometry("WindowEngine")
-            return seen[2:] == wanted[2:]
-
-        wait_until(of_the_size_wanted, timeout, interval=0.1)
-        return seen
+        return wait_until(lambda: self.weston.window_geometry("WindowEngine"), timeout,
+                          interval=0.1, until=lambda seen: seen[2:] == wanted[2:])
 
     def client_area(self):
         return shots.crop(self.weston.screenshot(), *self.window)

@@ -97,14 +97,9 @@ class ProbeInXvfb(unittest.TestCase):
                          (centre_x - 67 + 4, centre_y - 41 + 23, 319, 239))
 
     def wait_for_colours(self, expected, timeout=10.0):
-        shown = None
-
-        def showing_expected():
-            nonlocal shown
-            shown = colours(self.x.screenshot(self.window))
-            return shown == expected
-
-        self.assertTrue(wait_until(showing_expected, timeout), f"the window shows {shown}")
+        shown = wait_until(lambda: colours(self.x.screenshot(self.window)), timeout,
+                           until=lambda seen: seen == expected)
+        self.assertTrue(shown == expected, f"the window shows {shown}")
 
     def test_ticks_paint_the_client_area(self):
         self.wait_for_colours({PROBE_COLOUR})

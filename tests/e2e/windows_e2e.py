@@ -18,8 +18,7 @@ from harness.waiting import read_or_none, wait_until
 PARSER = driver.parser(__doc__)
 PARSER.add_argument("--exe", required=True, help="the Windows tintflux.exe")
 PARSER.add_argument("--render-exe", required=True, help="the Windows tintflux-render.exe")
-PARSER.add_argument("--viewer", required=True, help="the Linux tintflux program")
-PARSER.add_argument("--render", required=True, help="the Linux tintflux-render program")
+driver.add_programs(PARSER, "the Linux tintflux program", "the Linux tintflux-render program")
 PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER_EXE, RENDER_EXE = OPTIONS.exe, OPTIONS.render_exe
@@ -34,15 +33,8 @@ SILENT_KEYS = ["Left", "F1", "Shift_L", "Up", "Delete"]
 
 def wait_for_change(path, previous, timeout=20.0):
     """The file's content once it differs from `previous` (the save replaces it whole)."""
-    seen = None
-
-    def changed():
-        nonlocal seen
-        seen = read_or_none(path)
-        return seen != previous
-
-    wait_until(changed, timeout, interval=0.02)
-    return seen
+    return wait_until(lambda: read_or_none(path), timeout, interval=0.02,
+                      until=lambda seen: seen != previous)
 
 
 def key_for(press):

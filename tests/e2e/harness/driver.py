@@ -22,6 +22,13 @@ def parser(doc):
     return _Parser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
 
 
+def add_programs(argument_parser, viewer="the tintflux program",
+                 render="the tintflux-render program"):
+    """--viewer and --render, which most drivers take."""
+    argument_parser.add_argument("--viewer", required=True, help=viewer)
+    argument_parser.add_argument("--render", required=True, help=render)
+
+
 def parse(argument_parser):
     """(the driver's options, what is left for unittest)."""
     return argument_parser.parse_known_args()

@@ -3,12 +3,13 @@
 import time
 
 
-def wait_until(probe, timeout=20.0, interval=0.05):
-    """Calls `probe` until it returns something true or `timeout` seconds have passed; returns
-    its last value either way, so that the caller's assertion shows what was seen."""
+def wait_until(probe, timeout=20.0, interval=0.05, until=bool):
+    """Calls `probe` until `until` holds for its value (by default: until the value is true) or
+    `timeout` seconds have passed; returns its last value either way, so that the caller's
+    assertion shows what was seen."""
     deadline = time.monotonic() + timeout
     value = probe()
-    while not value and time.monotonic() < deadline:
+    while not until(value) and time.monotonic() < deadline:
         time.sleep(interval)
         value = probe()
     return value
@@ -24,12 +25,4 @@ def read_or_none(path):
 
 def wait_for_file(path, expected, timeout=20.0):
     """The file's content once it is `expected`, or the last content seen (None: no file)."""
-    seen = None
-
-    def holds_expected():
-        nonlocal seen
-        seen = read_or_none(path)
-        return seen == expected
-
-    wait_until(holds_expected, timeout)
-    return seen
+    return wait_until(lambda: read_or_none(path), timeout, until=lambda seen: seen == expected)

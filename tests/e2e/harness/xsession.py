@@ -149,15 +149,7 @@ class Openbox(Xvfb):
 
     def wait_for_geometry(self, window, wanted, timeout=20.0):
         """The window's client geometry once `wanted(geometry)` holds, or the last one seen."""
-        seen = None
-
-        def wanted_seen():
-            nonlocal seen
-            seen = self.geometry(window)
-            return wanted(seen)
-
-        wait_until(wanted_seen, timeout)
-        return seen
+        return wait_until(lambda: self.geometry(window), timeout, until=wanted)
 
 
 class _ClientMessage(ctypes.Structure):
