@@ -3,11 +3,12 @@
 // in the code, and this test then names every text that still says the old value.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/show_controller.h"
@@ -22,7 +23,8 @@ std::string ProgramOutput(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return output;
   char buffer[4096];
-  for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, read);
+  for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, read);
   pclose(pipe);
   return output;
 }
@@ -34,22 +36,74 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
-// The words a reader sees: roff's requests and escapes taken away, every run of white space one
-// space, so that a phrase may be looked for across line breaks.
-std::string Readable(std::string text) {
-  text = std::regex_replace(text, std::regex(R"((^|\n)\.[A-Za-z]+[ \t]*)"), "$1");
-  text = std::regex_replace(text, std::regex(R"(\\\(mu| × )"), "x");
-  text = std::regex_replace(text, std::regex("…"), "...");
-  text = std::regex_replace(text, std::regex("`"), "");
-  text = std::regex_replace(text, std::regex(R"(\\\(\w\w|\\f[BIRP])"), "");
-  text = std::regex_replace(text, std::regex(R"(\\([- ]))"), "$1");
-  return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
 }
 
+// The words a reader sees: roff's requests and escapes taken away, every run of white space one
+// space, so that a phrase may be looked for across line breaks.
+std::string Readable(const std::string& source) {
+  std::string text;
+  std::istringstream lines(source);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 1 && line[0] == '.' && std::isalpha(static_cast<unsigned char>(line[1]))) {
+      const std::size_t words = line.find_first_of(" \t");
+      line = words == std::string::npos ? "" : line.substr(words);
+    }
+    text += line + "\n";
+  }
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\\(mu", "x"},
+                                 {" \u00d7 ", "x"},
+                                 {"\u2026", "..."},
+                                 {"`", ""},
+                                 {"\\-", "-"},
+                                 {"\\ ", " "},
+                                 {"\\(lq", ""},
+                                 {"\\(rq", ""},
+                                 {"\\fB", ""},
+                                 {"\\fI", ""},
+                                 {"\\fR", ""},
+                                 {"\\fP", ""}}) {
+    ReplaceAll(text, from, to);
+  }
+  std::string words;
+  for (char c : text) {
+    const bool space = std::isspace(static_cast<unsigned char>(c));
+    if (!space)
+      words += c;
+    else if (!words.empty() && words.back() != ' ')
+      words += ' ';
+  }
+  return words;
+}
+
+// A statement of a value: the words before it, and those that follow it at once.
 struct Statement {
-  std::string phrase;  // a regular expression whose one group is the value stated
-  std::string value;   // the value of the definition
+  std::string before;
+  std::string after;
+  std::string value;  // the value of the definition
 };
+
+// The value stated at `start`: a number or size (digits and 'x'), or for a path everything from
+// a '/' up to the next space, without the full stop that may end a sentence. Empty when none is
+// there or the words do not go on with `after`.
+std::string StatedValue(const std::string& words, std::size_t start, const Statement& statement) {
+  const bool path = statement.value.front() == '/';
+  std::size_t end = start;
+  for (; end < words.size(); ++end) {
+    const char c = words[end];
+    if (path ? c == ' ' : !(std::isdigit(static_cast<unsigned char>(c)) || c == 'x')) break;
+  }
+  std::string value = words.substr(start, end - start);
+  if (value.empty()) return "";
+  if (words.compare(end, statement.after.size(), statement.after) != 0) return "";
+  if (path && value.front() != '/') return "";
+  if (path && value.back() == '.') value.pop_back();
+  return value;
+}
 
 const std::string PATTERNS = std::to_string(PATTERN_COUNT);
 const std::string LAST_PATTERN = std::to_string(PATTERN_COUNT - 1);
@@ -69,49 +123,49 @@ std::vector<Text> Texts() {
   return {
       {"tintflux --help",
        Readable(ProgramOutput(std::string(TINTFLUX_VIEWER) + " --help")),
-       {{R"(the next of the (\d+) patterns)", PATTERNS},
-        {R"(N x N block, N = 1 \.\.\. (\d+))", SCALES},
-        {R"(instead of (\S+))", PATH}}},
+       {{"the next of the ", " patterns", PATTERNS},
+        {"N x N block, N = 1 ... ", ";", SCALES},
+        {"instead of ", "", PATH}}},
       {"tintflux-render --help",
        Readable(ProgramOutput(std::string(TINTFLUX_RENDER) + " --help")),
-       {{R"(pattern k mod (\d+))", PATTERNS},
-        {R"(default (\d+): every pattern once)", PATTERNS},
-        {R"(key presses to replay, 1 \.\.\. (\d+))", PRESSES},
-        {R"(each side 1 \.\.\. (\d+))", SIDE},
-        {R"(default (\d+x\d+), the viewer's)", SIZE}}},
+       {{"pattern k mod ", " ", PATTERNS},
+        {"(default ", ": every pattern once", PATTERNS},
+        {"key presses to replay, 1 ... ", " ", PRESSES},
+        {"each side 1 ... ", " ", SIDE},
+        {"(default ", ", the viewer's", SIZE}}},
       {"tintflux.1",
        Readable(FileText(TINTFLUX_MAN_PAGES "/tintflux.1.in")),
-       {{R"(a (\d+x\d+) picture drawn)", SIZE},
-        {R"(one of (\d+) numbered patterns)", PATTERNS},
-        {R"(after pattern (\d+) comes pattern 0)", LAST_PATTERN},
-        {R"(N from 1 to (\d+))", SCALES},
-        {R"(instead of (/\S+) \.)", PATH},
-        {R"(8-bit (\d+x\d+) BMP file)", SIZE},
-        {R"(FILES (\S+) The last pattern)", PATH}}},
+       {{"a ", " picture drawn", SIZE},
+        {"one of ", " numbered patterns", PATTERNS},
+        {"after pattern ", " comes pattern 0", LAST_PATTERN},
+        {"N from 1 to ", ".", SCALES},
+        {"instead of ", "", PATH},
+        {"8-bit ", " BMP file", SIZE},
+        {"FILES ", "", PATH}}},
       {"tintflux-render.1",
        Readable(FileText(TINTFLUX_MAN_PAGES "/tintflux-render.1.in")),
-       {{R"(mod (\d+) with its fresh palette)", PATTERNS},
-        {R"(key presses to replay, 1 to (\d+))", PRESSES},
-        {R"(the default, (\d+), gives every pattern once)", PATTERNS},
-        {R"(each side 1 to (\d+))", SIDE},
-        {R"(the default is the viewer's, (\d+x\d+))", SIZE}}},
+       {{"mod ", " with its fresh palette", PATTERNS},
+        {"key presses to replay, 1 to ", ";", PRESSES},
+        {"the default, ", ", gives every pattern once", PATTERNS},
+        {"each side 1 to ", ";", SIDE},
+        {"the default is the viewer's, ", ".", SIZE}}},
       {"README.md",
        Readable(FileText(TINTFLUX_SOURCE_DIR "/README.md")),
-       {{R"(a (\d+x\d+) picture drawn)", SIZE},
-        {R"(one of (\d+) numbered patterns)", PATTERNS},
-        {R"(after pattern (\d+) comes pattern 0)", LAST_PATTERN},
-        {R"(--scale N \(1 \.\.\. (\d+)\))", SCALES},
-        {R"(instead of (/\S+) )", PATH},
-        {R"(default (\d+), every pattern once)", PATTERNS}}},
+       {{"a ", " picture drawn", SIZE},
+        {"one of ", " numbered patterns", PATTERNS},
+        {"after pattern ", " comes pattern 0", LAST_PATTERN},
+        {"--scale N (1 ... ", ")", SCALES},
+        {"instead of ", "", PATH},
+        {"(default ", ", every pattern once", PATTERNS}}},
       {"docs/manual.md",
        Readable(FileText(TINTFLUX_SOURCE_DIR "/docs/manual.md")),
-       {{R"(N = 1 \.\.\. (\d+)\))", SCALES},
-        {R"(default N = (\d+), every pattern once)", PATTERNS},
-        {R"(every pattern once; at most (\d+)\))", PRESSES},
-        {R"(pattern k mod (\d+))", PATTERNS},
-        {R"(default (\d+x\d+), each side)", SIZE},
-        {R"(each side at most (\d+))", SIDE},
-        {R"(instead of (/\S+)\.)", PATH}}},
+       {{"(N = 1 ... ", ")", SCALES},
+        {"(default N = ", ", every pattern once", PATTERNS},
+        {"every pattern once; at most ", ")", PRESSES},
+        {"pattern k mod ", " ", PATTERNS},
+        {"(default ", ", each side", SIZE},
+        {"each side at most ", ")", SIDE},
+        {"instead of ", "", PATH}}},
   };
 }
 
@@ -119,14 +173,17 @@ TEST(DocumentedFacts, EveryTextStatesWhatTheCodeDefines) {
   for (const Text& text : Texts()) {
     ASSERT_GT(text.words.size(), 200u) << text.name << " could not be read";
     for (const Statement& statement : text.statements) {
-      const std::regex phrase(statement.phrase);
       int found = 0;
-      for (std::sregex_iterator match(text.words.begin(), text.words.end(), phrase), end;
-           match != end; ++match, ++found) {
-        EXPECT_EQ((*match)[1].str(), statement.value)
-            << text.name << ": \"" << match->str() << "\"";
+      for (std::size_t at = text.words.find(statement.before); at != std::string::npos;
+           at = text.words.find(statement.before, at + 1)) {
+        const std::size_t start = at + statement.before.size();
+        const std::string value = StatedValue(text.words, start, statement);
+        if (value.empty()) continue;
+        ++found;
+        EXPECT_EQ(value, statement.value)
+            << text.name << ": \"" << statement.before << value << statement.after << "\"";
       }
-      EXPECT_GT(found, 0) << text.name << " no longer says /" << statement.phrase << "/";
+      EXPECT_GT(found, 0) << text.name << " no longer says \"" << statement.before << "...\"";
     }
   }
 }

@@ -58,16 +58,16 @@ TEST_F(MovingAFile, ReplacesAnExistingFileOnlyWithTheFlag) {
   EXPECT_EQ(Read("a.bmp"), "old picture");
   EXPECT_EQ(Read("new.tmp"), "new picture");
 
-  EXPECT_TRUE(MoveFileExA(Path("new.tmp").c_str(), Path("a.bmp").c_str(),
-                          MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(
+      MoveFileExA(Path("new.tmp").c_str(), Path("a.bmp").c_str(), MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(Read("a.bmp"), "new picture");
   EXPECT_EQ(Read("new.tmp"), "(none)");
 }
 
 TEST_F(MovingAFile, AMissingFileMovesNothing) {
   Write("a.bmp", "old picture");
-  EXPECT_FALSE(MoveFileExA(Path("gone.tmp").c_str(), Path("a.bmp").c_str(),
-                           MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(
+      MoveFileExA(Path("gone.tmp").c_str(), Path("a.bmp").c_str(), MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(Read("a.bmp"), "old picture");
 }
 

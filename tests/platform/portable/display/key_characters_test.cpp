@@ -29,8 +29,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond Latin-1 the code page has no character: Ā (U+0100), €, an emoji.
         TypedText{"\xC4\x80-\xE2\x82\xAC-\xF0\x9F\x98\x80", {'?', '-', '?', '-', '?'}},
         // A sequence cut short is one '?' and the text goes on after it.
-        TypedText{"\xC3", {'?'}}, TypedText{"\xC3" "A", {'?', 'A'}},
-        TypedText{"\xE2\x82" "b", {'?', 'b'}}));
+        TypedText{"\xC3", {'?'}},
+        TypedText{"\xC3"
+                  "A",
+                  {'?', 'A'}},
+        TypedText{"\xE2\x82"
+                  "b",
+                  {'?', 'b'}}));
 
 TEST(ControlCharacter, CtrlLetterGivesOneToTwentySixWithOrWithoutShift) {
   EXPECT_EQ(ControlCharacter('a'), 1u);
