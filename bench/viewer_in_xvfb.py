@@ -17,9 +17,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from bmp import Bmp  # noqa: E402
-from viewer_e2e import matching_rotation  # noqa: E402
-import xsession  # noqa: E402
+from harness import xsession  # noqa: E402
+from harness.bmp import Bmp  # noqa: E402
+from harness.cycling import matching_rotation  # noqa: E402
 
 TITLE = "WindowEngine"
 

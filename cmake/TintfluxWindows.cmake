@@ -44,18 +44,17 @@ if(TINTFLUX_WINDOWS_TESTS)
 
   add_test(NAME windows_zip
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/windows_zip_test.py
-            ${TINTFLUX_WINDOWS_ZIP})
+            --zip ${TINTFLUX_WINDOWS_ZIP})
   add_test(NAME windows_e2e
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/windows_e2e.py
-            ${unpacked}/tintflux.exe ${unpacked}/tintflux-render.exe
-            $<TARGET_FILE:tintflux> $<TARGET_FILE:tintflux-render>
-            ${CMAKE_CURRENT_BINARY_DIR}/windows_e2e)
-  # The Linux viewer saves to the one fixed /tmp/tintflux.bmp, as other viewer tests do.
-  set_tests_properties(windows_e2e PROPERTIES TIMEOUT 600 RESOURCE_LOCK tintflux_picture)
+            --exe ${unpacked}/tintflux.exe --render-exe ${unpacked}/tintflux-render.exe
+            --viewer $<TARGET_FILE:tintflux> --render $<TARGET_FILE:tintflux-render>
+            --screenshots ${CMAKE_CURRENT_BINARY_DIR}/windows_e2e)
+  set_tests_properties(windows_e2e PROPERTIES TIMEOUT 600)
 
   # The API tests of our layer, cross-built, against the system's own gdi32 and user32.
   add_test(NAME platform_api_wine
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/api_tests_under_wine.py
-            ${TINTFLUX_WINDOWS_DIR}/tests/platform/api/platform_api_test.exe)
-  set_tests_properties(platform_api_wine PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+            --exe ${TINTFLUX_WINDOWS_DIR}/tests/platform/api/platform_api_test.exe)
+  set_tests_properties(platform_api_wine PROPERTIES TIMEOUT 600)
 endif()

@@ -9,6 +9,6 @@ dir=${1:-build/web}
 scripts/setup.sh web
 # Emscripten's JavaScript tools need Debian's Node modules also when another node comes first.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTINTFLUX_WERROR=ON >/dev/null
+cmake --preset web -B "$dir" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 echo "The web build is in $dir: index.html, tintflux.js, tintflux.wasm"

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Cross-compiles the native 32-bit Windows programs with the i686 MinGW-w64 g++:
-#   scripts/build-windows.sh [BUILD_DIR]      (default build/win32)
+#   scripts/build-windows.sh [BUILD_DIR]      (default build/windows)
 # gives BUILD_DIR/src/app/tintflux.exe (the viewer) and BUILD_DIR/src/render/tintflux-render.exe,
 # each one statically linked .exe that needs only Windows' own DLLs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh windows
-dir=${1:-build/win32}
+dir=${1:-build/windows}
 
-cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DTINTFLUX_WERROR=ON
+cmake --preset windows -B "$dir"
 cmake --build "$dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 for exe in "$dir"/src/app/tintflux.exe "$dir"/src/render/tintflux-render.exe; do

@@ -4,7 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-cmake --build build/release -j "$(nproc)" --target tintflux tintflux-render
+cmake --preset release
+cmake --build --preset release -j "$(nproc)"
 exec build/release/src/app/tintflux "$@"

@@ -11,19 +11,18 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test windows package web
 jobs=$(nproc)
 
+# Each suite is a preset of CMakePresets.json, built in build/PRESET.
 run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DTINTFLUX_WERROR=ON "$@"
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  cmake --preset "$1"
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1" -j "$jobs"
 }
 
 scripts/build-web.sh build/web
-run_suite build/test -DTINTFLUX_WINDOWS_TESTS=ON -DTINTFLUX_WEB_BUILD="$PWD/build/web"
+run_suite test
 # The Windows programs are not built with the sanitizers; their test under Wine ran above.
-run_suite build/test-sanitize -DTINTFLUX_SANITIZE=ON -DTINTFLUX_WINDOWS_TESTS=OFF \
-  -DTINTFLUX_WEB_BUILD=
+run_suite sanitize
 
 scripts/package.sh deb
-python3 tests/e2e/installed_test.py build/package build/test/src/render/tintflux-render \
-  out/tintflux_*_amd64.deb
+python3 tests/e2e/installed_test.py --build build/package \
+  --render build/test/src/render/tintflux-render --deb out/tintflux_*_amd64.deb

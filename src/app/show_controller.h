@@ -6,10 +6,15 @@
 #include "imaging/palette.h"
 #include "platform/win32.h"
 
+// The picture every front end shows and saves.
+constexpr int PICTURE_BIT_COUNT = 8;
+constexpr int PICTURE_WIDTH = 320;
+constexpr int PICTURE_HEIGHT = 240;
+
 // The picture on show: patterns and the caption are drawn into its back image, the window and the
 // saved file are fed from it.
 extern BufferedGraph TheImage;
-// The number of the pattern on show, 0 ... 43.
+// The number of the pattern on show, 0 ... PATTERN_COUNT - 1.
 extern int CurrentPattern;
 // Where every new picture is saved; null saves none.
 extern const char* PicturePath;

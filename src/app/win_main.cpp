@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int PICTURE_BIT_COUNT = 8;
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 240;
 constexpr UINT_PTR TIMER_ID = 0;
 constexpr UINT TIMER_PERIOD_MS = 10;
 

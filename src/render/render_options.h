@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "app/show_controller.h"
 #include "command_line/argument_error.h"
+#include "patterns/pattern_generator.h"
 
 // What each press is written as: the viewer's BMP file, a PNG of the same picture, or the
 // picture's colour-cycling loop as an animated GIF.
@@ -12,9 +14,9 @@ enum class PictureFormat { BMP, PNG, GIF };
 struct RenderOptions {
   PictureFormat format = PictureFormat::BMP;
   bool caption = false;
-  int presses = 44;
-  int width = 320;
-  int height = 240;
+  int presses = PATTERN_COUNT;
+  int width = PICTURE_WIDTH;
+  int height = PICTURE_HEIGHT;
   std::string outputDirectory;
   bool help = false;
   bool version = false;

@@ -1,37 +1,30 @@
 #!/usr/bin/env python3
 """Runs the cross-built API tests (a GoogleTest program) under Wine against its gdi32 and
-user32: a fresh Wine prefix, and a private X server for the windows they make.
-
-usage: api_tests_under_wine.py PLATFORM_API_TEST_EXE [GTEST_ARGS...]"""
+user32: a fresh Wine prefix, and a private X server for the windows they make. What follows the
+options goes to the test program (--gtest_filter=...)."""
 
 import os
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import wine  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, wine, xsession
 
-SKIPPED = 77
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--exe", required=True, help="the cross-built platform_api_test.exe")
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    missing = xsession.missing_tools() + wine.missing_tools()
-    if missing:
-        print("needs " + ", ".join(missing), file=sys.stderr)
-        return SKIPPED
-    exe, gtest_args = sys.argv[1], sys.argv[2:]
+    options, gtest_args = driver.parse(PARSER)
+    driver.fail_without(xsession.missing_tools() + wine.missing_tools())
     with tempfile.TemporaryDirectory() as tmp:
         prefix = os.path.join(tmp, "prefix")
         wine.make_prefix(prefix)
         with xsession.Xvfb() as x:
             try:
-                run = subprocess.run(["wine", exe, *gtest_args], env=wine.env(prefix, x.display),
-                                     stdin=subprocess.DEVNULL, timeout=500)
+                run = subprocess.run(["wine", options.exe, *gtest_args],
+                                     env=wine.env(prefix, x.display), stdin=subprocess.DEVNULL,
+                                     timeout=500)
             finally:
                 # Before the X server goes, so that Wine's processes leave quietly.
                 wine.stop(prefix)

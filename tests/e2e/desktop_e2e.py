@@ -4,31 +4,27 @@ it there: a framed window, closed from the window manager; maximized, resized, m
 restored as a Windows window is, with the picture at the top-left on white (and so the Windows
 build under Wine in the same session, when it is given); covered whole by another window and
 uncovered, its colours turning on meanwhile; bigger pictures with --scale and in full
-screen, which change neither the pattern nor the saved file.
-
-usage: desktop_e2e.py TINTFLUX TINTFLUX_RENDER [SCREENSHOT_DIR [TINTFLUX_EXE]]"""
+screen, which change neither the pattern nor the saved file. The viewer saves into the test's
+own folder (--picture)."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-import programs  # noqa: E402
-import shots  # noqa: E402
-import wine  # noqa: E402
-from cycling import rotated  # noqa: E402
-from viewer_e2e import CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, wait_for_file  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, programs, shots, wine, xsession
+from harness.bmp import Bmp
+from harness.cycling import CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, rotated
+from harness.waiting import wait_until, wait_for_file
 
-ARGS = sys.argv[1:]
-VIEWER, RENDER = ARGS[:2] if len(ARGS) >= 2 else (None, None)
-SCREENSHOTS = ARGS[2] if len(ARGS) >= 3 else None
-VIEWER_EXE = ARGS[3] if len(ARGS) >= 4 else None
-PICTURE = "/tmp/tintflux.bmp"
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+PARSER.add_argument("--exe", help="the Windows tintflux.exe, to run under Wine beside it")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER = OPTIONS.viewer, OPTIONS.render
+SCREENSHOTS, VIEWER_EXE = OPTIONS.screenshots, OPTIONS.exe
 SCREEN = (1024, 768)
 PICTURE_SIZE = (319, 239)
 WHITE = (255, 255, 255)
@@ -58,8 +54,6 @@ def top_left_on_white_mismatch(shot, start):
     return None
 
 
-@unittest.skipIf(xsession.missing_tools(*xsession.WINDOW_MANAGER_TOOLS) or not VIEWER,
-                 "needs Xvfb, Openbox, wmctrl, xdotool, xprop, xwininfo and ImageMagick")
 class ViewerUnderOpenbox(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -82,13 +76,15 @@ class ViewerUnderOpenbox(unittest.TestCase):
         return cls.renders.press(press)
 
     def setUp(self):
-        if os.path.exists(PICTURE):
-            os.remove(PICTURE)
+        self.picture = os.path.join(self.tmp.name, "tintflux.bmp")
+        if os.path.exists(self.picture):
+            os.remove(self.picture)
         self.x = xsession.Openbox(*SCREEN).__enter__()
         self.addCleanup(self.x.__exit__, None, None, None)
 
     def start(self, *args, command=None, env=None, timeout=60):
-        viewer = subprocess.Popen(command or [VIEWER, *args], env=env or self.x.env(),
+        viewer = subprocess.Popen(command or [VIEWER, "--picture", self.picture, *args],
+                                  env=env or self.x.env(),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE)
         self.addCleanup(programs.stop, viewer)
@@ -169,16 +165,13 @@ class ViewerUnderOpenbox(unittest.TestCase):
                                  env=self.x.env(), stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(programs.stop, cover)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            found = self.x.run("xdotool", "search", "--onlyvisible", "--class", "display",
-                               check=False).stdout.split()
-            if found:
-                window = int(found[0])
-                self.x.wmctrl(window, "-e", f"0,0,0,{SCREEN[0]},{SCREEN[1]}")
-                return cover, window
-            time.sleep(0.05)
-        self.fail("the covering window never appeared")
+        found = wait_until(lambda: self.x.run("xdotool", "search", "--onlyvisible", "--class",
+                                              "display", check=False).stdout.split(), 30)
+        if not found:
+            self.fail("the covering window never appeared")
+        window = int(found[0])
+        self.x.wmctrl(window, "-e", f"0,0,0,{SCREEN[0]},{SCREEN[1]}")
+        return cover, window
 
     def test_covered_it_turns_on_unseen_and_shows_the_moment_once_uncovered(self):
         cover, cover_window = self.screen_cover()
@@ -255,11 +248,13 @@ class ViewerUnderOpenbox(unittest.TestCase):
         self.assertEqual(self.x.wait_for_geometry(window, lambda g: g == before), before)
 
         # Neither key advanced the pattern: the next character key saves the first press.
-        self.assertFalse(os.path.exists(PICTURE))
+        self.assertFalse(os.path.exists(self.picture))
         self.x.type_keys(window, "a")
-        self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+        self.assertEqual(wait_for_file(self.picture, self.render(1)), self.render(1))
         self.close_and_expect_clean_exit(viewer, window)
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without(xsession.missing_tools(*xsession.WINDOW_MANAGER_TOOLS, "display")
+                        + (wine.missing_tools() if VIEWER_EXE else []))
+    driver.run_tests(UNITTEST_ARGS)

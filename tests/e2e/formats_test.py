@@ -1,9 +1,6 @@
 #!/usr/bin/env python3
 """tintflux-render's PNG pictures and GIF loops, read back by decoders that are not ours (Pillow,
-ImageMagick, ffmpeg) and compared with the BMP files of the same presses.
-
-Usage: formats_test.py PATH/TO/tintflux-render [unittest options]
-"""
+ImageMagick, ffmpeg) and compared with the BMP files of the same presses."""
 import io
 import os
 import resource
@@ -15,12 +12,17 @@ import sys
 import tempfile
 import unittest
 
-from PIL import Image
+try:
+    from PIL import Image
+except ImportError:  # said when the run starts
+    Image = None
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-from cycling import LOOP_FRAMES, frame_colors  # noqa: E402
+from harness import driver
+from harness.bmp import Bmp
+from harness.cycling import LOOP_FRAMES, frame_colors
 
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--render", required=True, help="the tintflux-render program")
 RENDER = None  # set from the command line
 # The caption's cells: "# N - Press any key for next image", 34 characters of 8 x 16 pixels at
 # (1, 1), as left, top, right, bottom.
@@ -279,7 +281,8 @@ class BadArgumentTest(Exports):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    RENDER = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+    RENDER = os.path.abspath(OPTIONS.render)
+    driver.fail_without([f"Pillow (python3-pil) in {sys.executable}"]
+                        if Image is None else [])
+    driver.run_tests(UNITTEST_ARGS)

@@ -1,24 +1,24 @@
 #!/usr/bin/env python3
 """`cmake --install` right after the quick start's build, which builds the two programs alone:
 the installation is whole and its manifest undoes it. Builds the tree afresh in a folder of its
-own.
-
-usage: install_after_quick_start_e2e.py"""
+own."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from installed_test import INSTALLED_BY_CMAKE, SOURCE, files_under  # noqa: E402
+from harness import driver
+from harness.installation import INSTALLED_BY_CMAKE, SOURCE, files_under
+
+PARSER = driver.parser(__doc__)
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 
 JOBS = "2"
 
 
 def run(*args):
-    return subprocess.run(args, capture_output=True, text=True, timeout=1800)
+    return subprocess.run(args, capture_output=True, text=True, timeout=1800, cwd=SOURCE)
 
 
 class InstallAfterQuickStart(unittest.TestCase):
@@ -27,8 +27,7 @@ class InstallAfterQuickStart(unittest.TestCase):
             build = os.path.join(folder, "build")
             prefix = os.path.join(folder, "prefix")
             # As scripts/run.sh configures and builds.
-            for step in (["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                          "-DBUILD_TESTING=OFF", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"],
+            for step in (["cmake", "--preset", "release", "-B", build],
                          ["cmake", "--build", build, "-j", JOBS,
                           "--target", "tintflux", "tintflux-render"]):
                 done = run(*step)
@@ -48,4 +47,4 @@ class InstallAfterQuickStart(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    driver.run_tests(UNITTEST_ARGS, verbosity=2)

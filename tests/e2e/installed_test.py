@@ -2,12 +2,9 @@
 """tintflux installed as people install it, then removed again: with `cmake --install` into a
 fresh prefix, and, as root, the Debian package through apt. Each installation is checked where
 the system looks for it (PATH, man, the desktop's data folders), its programs are run, and its
-removal must leave nothing behind.
-
-usage: installed_test.py BUILD_DIR RENDER [DEB]
-  BUILD_DIR  the release build the packages come from (scripts/package.sh: build/package)
-  RENDER     a tintflux-render of another build, whose pictures the installed one must write
-  DEB        the Debian package; its tests run only as root, on a system without tintflux"""
+removal must leave nothing behind. Both happen out of the running system's reach: in a /tmp of
+the test's own, and the package in the test's own view of /usr, /etc and /var (an overlay that
+is gone when the test ends), from which a tintflux the system already holds is removed first."""
 
 import gzip
 import os
@@ -15,36 +12,28 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from viewer_e2e import wait_for_file  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, private_mounts, xsession
+from harness.installation import ICON_SIZES, INSTALLED_BY_CMAKE, INSTALLED_BY_DEB, SOURCE, files_under
+from harness.waiting import wait_for_file
 
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
-RENDER = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
-DEB = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
-SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--build", required=True,
+                    help="the release build the packages come from (scripts/package.sh: "
+                         "build/package)")
+PARSER.add_argument("--render", required=True,
+                    help="a tintflux-render of another build, whose pictures the installed one "
+                         "must write")
+PARSER.add_argument("--deb", required=True,
+                    help="the Debian package, to install with apt (as root)")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+BUILD = os.path.abspath(OPTIONS.build)
+RENDER = os.path.abspath(OPTIONS.render)
+DEB = os.path.abspath(OPTIONS.deb)
 PICTURE = "/tmp/tintflux.bmp"
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
 APT = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=900"]
-
-# What every installation holds, relative to its prefix.
-INSTALLED = {
-    "bin/tintflux",
-    "bin/tintflux-render",
-    "share/applications/tintflux.desktop",
-    "share/metainfo/org.tintflux.Tintflux.metainfo.xml",
-    "share/man/man1/tintflux.1.gz",
-    "share/man/man1/tintflux-render.1.gz",
-    "share/doc/tintflux/README.md",
-    *(f"share/icons/hicolor/{n}x{n}/apps/tintflux.png" for n in ICON_SIZES),
-}
-# The Debian package has the licence in its copyright file, beside Debian's changelog.
-INSTALLED_BY_CMAKE = INSTALLED | {"share/doc/tintflux/LICENSE"}
-INSTALLED_BY_DEB = INSTALLED | {"share/doc/tintflux/copyright", "share/doc/tintflux/changelog.gz"}
 
 
 def project_version():
@@ -54,11 +43,6 @@ def project_version():
 
 def run(*args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, timeout=900, **kwargs)
-
-
-def files_under(root):
-    return {os.path.relpath(os.path.join(folder, name), root)
-            for folder, _, names in os.walk(root) for name in names}
 
 
 def png_size(path):
@@ -132,7 +116,6 @@ class InstalledChecks:
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (0, f"tintflux {project_version()}\n", ""))
 
-    @unittest.skipIf(xsession.missing_tools(), "needs Xvfb, xdotool, xwininfo, import")
     def test_viewer_saves_a_picture_and_closes(self):
         with tempfile.TemporaryDirectory() as work:
             expected = render(self.path("bin/tintflux-render"), work, self.env)
@@ -202,7 +185,6 @@ class InstalledChecks:
                 self.assertFalse([p for p in baked if p in content])
 
 
-@unittest.skipIf(RENDER is None, "needs the build folder and a renderer")
 class CmakeInstall(InstalledChecks, unittest.TestCase):
     expected = INSTALLED_BY_CMAKE
 
@@ -222,7 +204,6 @@ class CmakeInstall(InstalledChecks, unittest.TestCase):
         self.assertEqual(files_under(self.prefix), self.expected)
 
 
-@unittest.skipIf(RENDER is None, "needs the build folder and a renderer")
 class CmakeInstallRemoved(unittest.TestCase):
     def test_the_manifest_lists_every_file_it_installed(self):
         with tempfile.TemporaryDirectory() as prefix:
@@ -232,10 +213,6 @@ class CmakeInstallRemoved(unittest.TestCase):
                 for path in f.read().split():
                     os.remove(path)
             self.assertEqual(files_under(prefix), set())
-
-
-def may_install_packages():
-    return DEB is not None and os.geteuid() == 0 and dpkg_status("tintflux") == "not-installed"
 
 
 class DebInstalled:
@@ -255,8 +232,6 @@ class DebInstalled:
             apt("purge", "tintflux")
 
 
-@unittest.skipUnless(may_install_packages(),
-                     "needs the .deb, root, and a system without tintflux installed")
 class DebianPackage(DebInstalled, InstalledChecks, unittest.TestCase):
     prefix = "/usr"
     expected = INSTALLED_BY_DEB
@@ -287,8 +262,6 @@ class DebianPackage(DebInstalled, InstalledChecks, unittest.TestCase):
                     self.assertIn(package_owning(path), depends)
 
 
-@unittest.skipUnless(may_install_packages(),
-                     "needs the .deb, root, and a system without tintflux installed")
 class DebianPackageRemoved(DebInstalled, unittest.TestCase):
     def test_removal_leaves_nothing(self):
         apt("remove", "--purge", "tintflux")
@@ -300,4 +273,10 @@ class DebianPackageRemoved(DebInstalled, unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    driver.fail_without(xsession.missing_tools())
+    if os.geteuid() != 0:
+        driver.cannot_run_here("installing the Debian package needs root")
+    private_mounts.enter(system=True)
+    if dpkg_status("tintflux") != "not-installed":
+        apt("purge", "tintflux")  # the system's own, in the test's view of it only
+    driver.run_tests(UNITTEST_ARGS, verbosity=2)

@@ -1,8 +1,5 @@
 #!/usr/bin/env python3
-"""End-to-end tests of tintflux-render: runs the real program and reads the BMP files it writes.
-
-Usage: render_test.py PATH/TO/tintflux-render [unittest options]
-"""
+"""End-to-end tests of tintflux-render: runs the real program and reads the BMP files it writes."""
 import math
 import os
 import pty
@@ -11,11 +8,14 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import tempfile
-import time
 import unittest
 
+from harness import driver
+from harness.waiting import wait_until
+
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--render", required=True, help="the tintflux-render program")
 RENDER = None  # set from the command line
 
 HEADER_BYTES = 14 + 40 + 4 * 256
@@ -279,16 +279,13 @@ class RenderTest(unittest.TestCase):
     def wait_for_staging(self, folder, besides=(), timeout=60):
         """The staging folder of a run that has started to write into `folder`, other than
         those named `besides`."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if os.path.isdir(folder):
-                staged = [n for n in os.listdir(folder)
-                          if n.startswith(".tintflux-render-") and not n.endswith(".lock")
-                          and n not in besides]
-                if staged:
-                    return os.path.join(folder, staged[0])
-            time.sleep(0.005)
-        self.fail(f"no run started writing into {folder}")
+        staged = wait_until(lambda: os.path.isdir(folder) and [
+            n for n in os.listdir(folder)
+            if n.startswith(".tintflux-render-") and not n.endswith(".lock")
+            and n not in besides], timeout, interval=0.005)
+        if not staged:
+            self.fail(f"no run started writing into {folder}")
+        return os.path.join(folder, staged[0])
 
     def interrupt(self, process):
         process.send_signal(signal.SIGINT)
@@ -334,10 +331,9 @@ class RenderTest(unittest.TestCase):
         first = self.start("--presses", "999", "--size", "2048x2048", out)
         self.wait_for_staging(out)
         second = self.start("--presses", "3", "--size", "2048x2048", out)
-        deadline = time.monotonic() + 60
-        while len([n for n in os.listdir(out) if n.endswith(".lock")]) < 2:
-            self.assertLess(time.monotonic(), deadline, "the second run never started")
-            time.sleep(0.005)
+        self.assertTrue(wait_until(lambda: len([n for n in os.listdir(out)
+                                                 if n.endswith(".lock")]) >= 2, 60, 0.005),
+                        "the second run never started")
         self.interrupt(first)
         _, stderr = second.communicate(timeout=600)
         self.assertEqual(second.returncode, 0, stderr)
@@ -389,8 +385,7 @@ class RenderTest(unittest.TestCase):
         for _ in range(2):
             killed = self.start("--presses", "20", "--size", "1024x1024", out)
             staging = self.wait_for_staging(out, besides=left)
-            while not os.listdir(staging):
-                time.sleep(0.005)
+            wait_until(lambda: os.listdir(staging), 60, interval=0.005)
             killed.kill()
             killed.communicate()
             now = set(os.listdir(out))
@@ -438,7 +433,6 @@ class RenderTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    RENDER = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+    RENDER = os.path.abspath(OPTIONS.render)
+    driver.run_tests(UNITTEST_ARGS)

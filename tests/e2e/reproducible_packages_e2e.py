@@ -2,23 +2,23 @@
 """Two package builds of one tree, each in folders of its own and in another time zone and
 umask, as on two machines, give the same bytes: the Debian package and, where the cross compiler
 is there, the Windows zip, their members in name order. The Debian package's programs are linked
-with full RELRO and BIND_NOW.
-
-usage: reproducible_packages_e2e.py"""
+with full RELRO and BIND_NOW."""
 
 import glob
 import io
 import os
 import shutil
 import subprocess
-import sys
 import tarfile
 import tempfile
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from installed_test import SOURCE  # noqa: E402
+from harness import driver
+from harness.installation import SOURCE
+
+PARSER = driver.parser(__doc__)
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 
 CROSS_COMPILER = "i686-w64-mingw32-g++"
 JOBS = "2"
@@ -49,7 +49,6 @@ def build_packages(folder, kinds, machine):
     return {os.path.basename(path): path for path in glob.glob(os.path.join(out, "*"))}
 
 
-@unittest.skipUnless(has_packaging_tools(), "needs the packaging tools (scripts/setup.sh package)")
 class ReproduciblePackages(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -106,4 +105,6 @@ class ReproduciblePackages(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    if not has_packaging_tools():
+        driver.fail_without(["the packaging tools (scripts/setup.sh package)"])
+    driver.run_tests(UNITTEST_ARGS, verbosity=2)

@@ -2,25 +2,24 @@
 """The viewer's save as a user meets it, in a private X server: what sits at --picture that is
 not a regular file is left as it is and said once, a name as long as the file system takes is
 saved, a file-size limit is a failed save, and a temporary that a killed viewer left beside its
-picture goes with the next save.
-
-usage: save_rules_e2e.py TINTFLUX TINTFLUX_RENDER"""
+picture goes with the next save."""
 
 import os
 import resource
 import signal
 import stat
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xsession  # noqa: E402
-from viewer_e2e import wait_for_file  # noqa: E402
+from harness import driver, xsession
+from harness.waiting import wait_for_file
 
-VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER = OPTIONS.viewer, OPTIONS.render
 TEMPORARY_PREFIX = ".tintflux-"
 
 
@@ -131,9 +130,5 @@ class SaveRules(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if not VIEWER:
-        sys.exit(__doc__)
-    missing = xsession.missing_tools()
-    if missing:
-        sys.exit(f"save_rules_e2e.py needs {', '.join(missing)}")
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:])
+    driver.fail_without(xsession.missing_tools())
+    driver.run_tests(UNITTEST_ARGS)

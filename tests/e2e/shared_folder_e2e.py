@@ -4,9 +4,9 @@ and files where it saves, and beside a second copy of itself on a second display
 
 Run as root: the test makes its own unprivileged users (and removes them again). The kernel's
 link and FIFO protections stay as the machine has them; where they already stop an attack, the
-test plants the same thing as root, so that the viewer's own part is tried all the same.
-
-usage: shared_folder_e2e.py TINTFLUX TINTFLUX_RENDER"""
+test plants the same thing as root, so that the viewer's own part is tried all the same. It runs
+in a /tmp of its own, a sticky folder every user may write as the real one is; what the other
+users must reach lies there too."""
 
 import os
 import shutil
@@ -19,12 +19,15 @@ import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xsession  # noqa: E402
-from other_users import OtherUsers, cannot_make_users  # noqa: E402
-from viewer_e2e import wait_for_file  # noqa: E402
+from harness import driver, private_mounts, xsession
+from harness.other_users import OtherUsers, cannot_make_users
+from harness.waiting import wait_for_file, wait_until
 
-VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER = OPTIONS.viewer, OPTIONS.render
+SHARED = "/tmp"
 PICTURE = "/tmp/tintflux.bmp"
 FIXED_TEMPORARY = PICTURE + ".tmp"  # the one name a save might have used for its temporary
 PRECIOUS = b"precious, not a picture\n"
@@ -43,19 +46,17 @@ def remove_any(path):
         os.remove(path)
 
 
-@unittest.skipIf(xsession.missing_tools() or not VIEWER, "needs Xvfb, xdotool, xwininfo, import")
-@unittest.skipIf(cannot_make_users(), cannot_make_users())
 class SharedFolder(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.users = OtherUsers("attacker", "viewer")
         cls.addClassCleanup(cls.users.remove)
         # Every user must be able to start the viewer, wherever the build lives.
-        cls.bin = tempfile.mkdtemp(prefix="tintflux-shared-bin-")
+        cls.bin = tempfile.mkdtemp(prefix="tintflux-shared-bin-", dir=SHARED)
         cls.addClassCleanup(shutil.rmtree, cls.bin)
         os.chmod(cls.bin, 0o755)
         cls.viewer = shutil.copy(VIEWER, cls.bin)
-        cls.renders = tempfile.mkdtemp(prefix="tintflux-shared-renders-")
+        cls.renders = tempfile.mkdtemp(prefix="tintflux-shared-renders-", dir=SHARED)
         cls.addClassCleanup(shutil.rmtree, cls.renders)
         subprocess.run([RENDER, "--presses", "200", cls.renders], check=True,
                        capture_output=True)
@@ -75,7 +76,7 @@ class SharedFolder(unittest.TestCase):
         self.addCleanup(remove_any, PICTURE)
         # The victim lies where every user can see it, so that only the kernel's protections
         # and the viewer itself stand between it and the attacker.
-        self.victim_folder = tempfile.mkdtemp(prefix="tintflux-victim-")
+        self.victim_folder = tempfile.mkdtemp(prefix="tintflux-victim-", dir=SHARED)
         self.addCleanup(shutil.rmtree, self.victim_folder)
         os.chmod(self.victim_folder, 0o755)
         self.victim = os.path.join(self.victim_folder, "victim")
@@ -104,10 +105,8 @@ class SharedFolder(unittest.TestCase):
         """The viewer still cycles its colours and answers a close at once."""
         # A viewer still working through keys typed ahead paints no tick until it is done.
         first = x.screenshot(window)
-        deadline = time.monotonic() + 30
-        while x.screenshot(window) == first:
-            self.assertLess(time.monotonic(), deadline, "the colours stopped moving")
-            time.sleep(0.1)
+        self.assertTrue(wait_until(lambda: x.screenshot(window) != first, 30, interval=0.1),
+                        "the colours stopped moving")
         x.close_window(window)
         _, stderr = viewer.communicate(timeout=10)
         self.assertEqual(viewer.returncode, 0, stderr)
@@ -219,7 +218,7 @@ class SharedFolder(unittest.TestCase):
                                          f"{reason}\n")
 
     def test_a_picture_path_of_ones_own_is_out_of_the_other_users_reach(self):
-        own = tempfile.mkdtemp(prefix="tintflux-own-")
+        own = tempfile.mkdtemp(prefix="tintflux-own-", dir=SHARED)
         self.addCleanup(shutil.rmtree, own)
         os.chown(own, self.users.uid("viewer"), -1)
         os.chmod(own, 0o700)
@@ -248,10 +247,9 @@ class SharedFolder(unittest.TestCase):
                 start_new_session=True, **self.users.as_user("attacker"))
             self.addCleanup(holder.wait)
             self.addCleanup(os.killpg, holder.pid, signal.SIGKILL)
-            deadline = time.monotonic() + 10
-            while not os.path.exists(lock) or subprocess.run(["flock", "-n", lock, "true"]).returncode == 0:
-                self.assertLess(time.monotonic(), deadline, "the attacker never held the lock")
-                time.sleep(0.05)
+            held = wait_until(lambda: os.path.exists(lock) and subprocess.run(
+                ["flock", "-n", lock, "true"]).returncode != 0, 10)
+            self.assertTrue(held, "the attacker never held the lock")
 
             viewer, window = self.start_viewer(x)
             x.type_keys(window, "a")
@@ -316,4 +314,8 @@ class SharedFolder(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without(xsession.missing_tools())
+    if cannot_make_users():
+        driver.cannot_run_here(cannot_make_users())
+    private_mounts.enter()
+    driver.run_tests(UNITTEST_ARGS)

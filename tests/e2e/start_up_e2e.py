@@ -1,27 +1,25 @@
 #!/usr/bin/env python3
 """The viewer where its start and its end are hard: a second copy however its display is
 named, a hang-up during saves, a file-size limit, a standard output that takes nothing, an X
-server that goes away and a Wayland compositor without a seat.
-
-usage: start_up_e2e.py TINTFLUX TINTFLUX_RENDER [WESTON_TEST_SEAT]"""
+server that goes away and a Wayland compositor without a seat."""
 
 import os
 import resource
-import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import programs  # noqa: E402
-import weston_session  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, programs, weston_session, xsession
+from harness.waiting import wait_until
 
-VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
-SEAT_MODULE = sys.argv[3] if len(sys.argv) >= 4 else None
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+PARSER.add_argument("--seat-module", help="weston_test_seat.so, for the case of a full-screen "
+                                          "shell (left out without it)")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER, SEAT_MODULE = OPTIONS.viewer, OPTIONS.render, OPTIONS.seat_module
 PICTURE_NAME = "tintflux.bmp"
 
 
@@ -46,7 +44,6 @@ class PictureFolder(unittest.TestCase):
         return viewer.returncode, stderr.decode()
 
 
-@unittest.skipIf(xsession.missing_tools() or not VIEWER, "needs Xvfb, xdotool, xwininfo, import")
 class OneCopyPerDisplay(PictureFolder):
     def test_every_name_of_the_display_and_any_runtime_folder_find_the_first_copy(self):
         runtime = tempfile.TemporaryDirectory()
@@ -79,8 +76,7 @@ class OneCopyPerDisplay(PictureFolder):
             self.assertIsNotNone(other.find_window("WindowEngine"), "the other display's copy")
 
 
-@unittest.skipIf(weston_session.missing_tools() or not SEAT_MODULE,
-                 "needs Weston and the test seat module")
+@unittest.skipIf(not SEAT_MODULE, "needs --seat-module")
 class OneCopyPerCompositor(PictureFolder):
     def test_the_compositors_socket_by_its_path_and_another_runtime_folder_finds_the_first(self):
         runtime = tempfile.TemporaryDirectory()
@@ -96,7 +92,6 @@ class OneCopyPerCompositor(PictureFolder):
             self.assertEqual((second.returncode, second.stderr), (0, b""))
 
 
-@unittest.skipIf(xsession.missing_tools() or not RENDER, "needs Xvfb, xdotool and the renderer")
 class SignalsAndLimits(PictureFolder):
     @classmethod
     def setUpClass(cls):
@@ -120,10 +115,8 @@ class SignalsAndLimits(PictureFolder):
                     ["xdotool", "type", "--window", str(window), "--delay", "1", "q" * 200],
                     env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 self.addCleanup(programs.stop, typist)
-                deadline = time.monotonic() + 30
-                while not os.path.exists(self.picture):
-                    self.assertLess(time.monotonic(), deadline, "nothing was saved")
-                    time.sleep(0.01)
+                self.assertTrue(wait_until(lambda: os.path.exists(self.picture), 30, 0.01),
+                                "nothing was saved")
                 time.sleep(0.05 * attempt)
                 viewer.send_signal(signal.SIGHUP)
                 self.assertEqual(self.ended(viewer, timeout=10), (0, ""))
@@ -159,7 +152,6 @@ class SignalsAndLimits(PictureFolder):
         self.assertEqual(len(stderr.splitlines()), 1, stderr)
 
 
-@unittest.skipIf(not VIEWER, "needs the viewer")
 class StandardOutput(unittest.TestCase):
     def test_output_that_cannot_be_written_is_an_error(self):
         with open("/dev/full", "wb") as full:
@@ -180,7 +172,6 @@ class StandardOutput(unittest.TestCase):
             self.assertTrue(run.stdout.startswith(b"tintflux") or b"usage" in run.stdout.lower())
 
 
-@unittest.skipIf(shutil.which("weston") is None or not VIEWER, "needs Weston")
 class CompositorsWithoutWhatWindowsNeed(PictureFolder):
     def run_on_weston(self, *arguments):
         """(exit code, standard error) of the viewer on a Weston started with `arguments`."""
@@ -196,11 +187,10 @@ class CompositorsWithoutWhatWindowsNeed(PictureFolder):
                      "--socket=wayland-bare", *arguments],
                     env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
                 try:
-                    deadline = time.monotonic() + 60
-                    while not os.path.exists(os.path.join(runtime, "wayland-bare")):
-                        self.assertIsNone(weston.poll(), "Weston did not start")
-                        self.assertLess(time.monotonic(), deadline, "Weston did not start")
-                        time.sleep(0.05)
+                    socket = os.path.join(runtime, "wayland-bare")
+                    self.assertTrue(wait_until(lambda: os.path.exists(socket)
+                                               or weston.poll() is not None, 60)
+                                    and os.path.exists(socket), "Weston did not start")
                     viewer = self.start(dict(env, WAYLAND_DISPLAY="wayland-bare"))
                     return self.ended(viewer)
                 finally:
@@ -221,4 +211,5 @@ class CompositorsWithoutWhatWindowsNeed(PictureFolder):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    driver.fail_without(xsession.missing_tools() + weston_session.missing_tools())
+    driver.run_tests(UNITTEST_ARGS, verbosity=2)

@@ -1,58 +1,26 @@
 #!/usr/bin/env python3
 """The viewer as a user meets it, in a private X server: the window, the cycling picture with its
-caption, keys that advance and save the picture, and a clean close.
-
-usage: viewer_e2e.py TINTFLUX TINTFLUX_RENDER"""
+caption, keys that advance and save the picture, and a clean close. It runs in a /tmp of its
+own, where the viewer saves by default."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-from cycling import rotated  # noqa: E402
-import programs  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, private_mounts, programs, xsession
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation
+from harness.waiting import wait_for_file
 
-VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER = OPTIONS.viewer, OPTIONS.render
 PICTURE = "/tmp/tintflux.bmp"
-CAPTION_ROWS = range(0, 18)  # the caption's cells, at (1, 1), 16 pixels high
-CAPTION_COLUMNS = range(0, 2 + 34 * 8)
 
 
-def matching_rotation(shot, picture):
-    """The n for which the screenshot shows `picture` through the palette rotated n times,
-    outside the caption; None if there is none."""
-    width, height, pixels = shot
-    for n in range(256):
-        colors = rotated(picture.palette, n)
-        if all(tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
-               == colors[picture.index(x, y)]
-               for y in range(0, height, 7) for x in range(0, width, 5)
-               if not (y in CAPTION_ROWS and x in CAPTION_COLUMNS)):
-            return n
-    return None
-
-
-def wait_for_file(path, expected, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    content = None
-    while time.monotonic() < deadline:
-        try:
-            with open(path, "rb") as f:
-                content = f.read()
-        except FileNotFoundError:
-            content = None
-        if content == expected:
-            return content
-        time.sleep(0.05)
-    return content
-
-
-@unittest.skipIf(xsession.missing_tools() or not VIEWER, "needs Xvfb, xdotool, xwininfo, import")
 class ViewerSession(unittest.TestCase):
     """The viewer started in a fresh private X server for every test, and the pictures it should
     save, rendered once."""
@@ -208,4 +176,6 @@ class ViewerCommandLine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without(xsession.missing_tools())
+    private_mounts.enter()
+    driver.run_tests(UNITTEST_ARGS)

@@ -1,32 +1,29 @@
 #!/usr/bin/env python3
 """The viewer on a Wayland compositor, not through X11: Weston's headless backend, with only
 WAYLAND_DISPLAY set. The window opens, its colours cycle, keys reach it, and SIGTERM ends it
-cleanly.
-
-usage: wayland_e2e.py TINTFLUX TINTFLUX_RENDER WESTON_TEST_SEAT_MODULE [SCREENSHOT_DIR]"""
+cleanly. The viewer saves into the test's own folder (--picture)."""
 
 import os
 import signal
 import subprocess
-import sys
+import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-import programs  # noqa: E402
-import shots  # noqa: E402
-from viewer_e2e import matching_rotation, wait_for_file  # noqa: E402
-import weston_session  # noqa: E402
+from harness import driver, programs, shots, weston_session
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation
+from harness.waiting import wait_for_file, wait_until
 
-ARGS = sys.argv[1:]
-VIEWER, RENDER, SEAT_MODULE = ARGS[:3] if len(ARGS) >= 3 else (None,) * 3
-SCREENSHOTS = ARGS[3] if len(ARGS) >= 4 else None
-PICTURE = "/tmp/tintflux.bmp"
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+PARSER.add_argument("--seat-module", required=True, help="the built weston_test_seat module")
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER, SEAT_MODULE = OPTIONS.viewer, OPTIONS.render, OPTIONS.seat_module
+SCREENSHOTS = OPTIONS.screenshots
 
 
-@unittest.skipIf(weston_session.missing_tools() or not VIEWER,
-                 "needs weston, weston-screenshooter, weston-debug and ImageMagick")
 class ViewerOnWeston(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -40,26 +37,24 @@ class ViewerOnWeston(unittest.TestCase):
         return self.renders.press(press)
 
     def setUp(self):
-        if os.path.exists(PICTURE):
-            os.remove(PICTURE)
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.picture = os.path.join(folder.name, "tintflux.bmp")
         self.weston = weston_session.WestonHeadless(SEAT_MODULE).__enter__()
         self.addCleanup(self.weston.__exit__, None, None, None)
         # In a sanitized build: the Wayland stack's own libraries (libdecor's plugin, fontconfig,
         # Mesa) leave allocations behind at exit that are none of ours; the X11 tests check ours.
         env = self.weston.env(ASAN_OPTIONS="detect_leaks=0")
-        self.viewer = subprocess.Popen([VIEWER], env=env, stdin=subprocess.DEVNULL,
+        self.viewer = subprocess.Popen([VIEWER, "--picture", self.picture], env=env,
+                                       stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(programs.stop, self.viewer)
         self.window = self.weston.wait_for_window("WindowEngine")
         self.assertIsNotNone(self.window, "the window never appeared")
 
     def wait_for_geometry(self, wanted, timeout=20.0):
-        deadline = time.monotonic() + timeout
-        geometry = self.weston.window_geometry("WindowEngine")
-        while geometry[2:] != wanted[2:] and time.monotonic() < deadline:
-            time.sleep(0.1)
-            geometry = self.weston.window_geometry("WindowEngine")
-        return geometry
+        return wait_until(lambda: self.weston.window_geometry("WindowEngine"), timeout,
+                          interval=0.1, until=lambda seen: seen[2:] == wanted[2:])
 
     def client_area(self):
         return shots.crop(self.weston.screenshot(), *self.window)
@@ -94,7 +89,7 @@ class ViewerOnWeston(unittest.TestCase):
         self.assertEqual(self.wait_for_geometry(self.window)[2:], (319, 239))
 
         self.weston.press("a")
-        self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+        self.assertEqual(wait_for_file(self.picture, self.render(1)), self.render(1))
 
         self.viewer.send_signal(signal.SIGTERM)
         code = self.viewer.wait(timeout=10)
@@ -103,4 +98,5 @@ class ViewerOnWeston(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without(weston_session.missing_tools())
+    driver.run_tests(UNITTEST_ARGS)

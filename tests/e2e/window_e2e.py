@@ -1,29 +1,23 @@
 #!/usr/bin/env python3
 """The window engine's probe program as a user meets it, in a private X server: the window at its
 place with its client size, keys as characters, the ways of closing it, a second copy while the
-first runs, and a session without any display.
-
-usage: window_e2e.py WINDOW_PROBE [TEST...]
-Exits with 77 (skipped) where a test in the X server is asked for and Xvfb, xdotool, xwininfo or
-ImageMagick's import is missing."""
+first runs, and a session without any display."""
 
 import ctypes
 import ctypes.util
 import os
-import shutil
 import signal
 import subprocess
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xsession  # noqa: E402
+from harness import driver, xsession
+from harness.waiting import wait_until
 
-PROBE = sys.argv[1] if len(sys.argv) > 1 else None
-NAMES = sys.argv[2:]
-TOOLS = ("Xvfb", "xdotool", "xwininfo", "import")
-SKIPPED = 77
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--probe", required=True, help="the built window_probe program")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+PROBE = OPTIONS.probe
 
 
 WHITE = (255, 255, 255)
@@ -103,10 +97,9 @@ class ProbeInXvfb(unittest.TestCase):
                          (centre_x - 67 + 4, centre_y - 41 + 23, 319, 239))
 
     def wait_for_colours(self, expected, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while (shown := colours(self.x.screenshot(self.window))) != expected:
-            self.assertLess(time.monotonic(), deadline, f"the window shows {shown}")
-            time.sleep(0.05)
+        shown = wait_until(lambda: colours(self.x.screenshot(self.window)), timeout,
+                           until=lambda seen: seen == expected)
+        self.assertTrue(shown == expected, f"the window shows {shown}")
 
     def test_ticks_paint_the_client_area(self):
         self.wait_for_colours({PROBE_COLOUR})
@@ -173,12 +166,8 @@ class ProbeWithoutDisplay(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if not PROBE:
-        sys.exit("usage: window_e2e.py WINDOW_PROBE")
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    needs_x = not NAMES or any(name.startswith(ProbeInXvfb.__name__) for name in NAMES)
-    if missing and needs_x:
-        print("skipped: needs " + ", ".join(missing))
-        sys.exit(SKIPPED)
-    result = unittest.main(argv=sys.argv[:1] + NAMES, exit=False).result
-    sys.exit(0 if result.wasSuccessful() else 1)
+    needs_x = not UNITTEST_ARGS or any(name.startswith(ProbeInXvfb.__name__)
+                                       for name in UNITTEST_ARGS)
+    if needs_x:
+        driver.fail_without(xsession.missing_tools())
+    driver.run_tests(UNITTEST_ARGS)

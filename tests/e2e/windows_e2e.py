@@ -2,29 +2,27 @@
 """The native Windows viewer under Wine in a private X server, side by side with the Linux build:
 the window, the cycling picture with its caption, keys that advance it, files byte-identical to
 the Linux viewer's and to tintflux-render's, a second copy that ends at once, and a clean close.
-
-usage: windows_e2e.py TINTFLUX_EXE RENDER_EXE TINTFLUX RENDER [SCREENSHOT_DIR]"""
+The Linux viewer saves into the test's own folder (--picture)."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-import programs  # noqa: E402
-import shots  # noqa: E402
-import wine  # noqa: E402
-from cycling import rotated  # noqa: E402
-from viewer_e2e import matching_rotation  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, programs, shots, wine, xsession
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation, rotated
+from harness.waiting import read_or_none, wait_until
 
-ARGS = sys.argv[1:]
-VIEWER_EXE, RENDER_EXE, VIEWER, RENDER = ARGS[:4] if len(ARGS) >= 4 else (None,) * 4
-SCREENSHOTS = ARGS[4] if len(ARGS) >= 5 else None
-LINUX_PICTURE = "/tmp/tintflux.bmp"
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--exe", required=True, help="the Windows tintflux.exe")
+PARSER.add_argument("--render-exe", required=True, help="the Windows tintflux-render.exe")
+driver.add_programs(PARSER, "the Linux tintflux program", "the Linux tintflux-render program")
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER_EXE, RENDER_EXE = OPTIONS.exe, OPTIONS.render_exe
+VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
 PRESSES = 45
 
 # Character keys of every kind, typed in turn for presses 1 ... 45.
@@ -33,22 +31,10 @@ KEYS = ["a", "Return", "space", "Escape", "BackSpace", "Tab", "ctrl+a", "shift+q
 SILENT_KEYS = ["Left", "F1", "Shift_L", "Up", "Delete"]
 
 
-def read_or_none(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
-
-
 def wait_for_change(path, previous, timeout=20.0):
     """The file's content once it differs from `previous` (the save replaces it whole)."""
-    deadline = time.monotonic() + timeout
-    content = read_or_none(path)
-    while content == previous and time.monotonic() < deadline:
-        time.sleep(0.02)
-        content = read_or_none(path)
-    return content
+    return wait_until(lambda: read_or_none(path), timeout, interval=0.02,
+                      until=lambda seen: seen != previous)
 
 
 def key_for(press):
@@ -66,8 +52,6 @@ def caption_box(shot, text, background):
     return x - 1
 
 
-@unittest.skipIf(xsession.missing_tools() or wine.missing_tools()
-                 or not VIEWER_EXE, "needs Xvfb, xdotool, xwininfo, import and Wine")
 class WindowsViewerUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -77,6 +61,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
         cls.temp_folder = os.path.join(cls.prefix, "drive_c", "Temp")
         os.makedirs(cls.temp_folder, exist_ok=True)
         cls.wine_picture = os.path.join(cls.temp_folder, "tintflux.bmp")
+        cls.linux_picture = os.path.join(cls.tmp.name, "tintflux.bmp")
         cls.renders = os.path.join(cls.tmp.name, "renders")
         subprocess.run([RENDER, "--presses", str(PRESSES), cls.renders], check=True,
                        capture_output=True, timeout=300)
@@ -96,7 +81,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
         self.addCleanup(programs.stop, viewer)
         # Wine starts slowly on a busy machine.
         window = x.find_window("WindowEngine", timeout=120)
-        self.assertIsNotNone(window, f"the window of {command[-1]} never appeared")
+        self.assertIsNotNone(window, f"the window of {' '.join(command)} never appeared")
         return viewer, window
 
     def close_and_expect_clean_exit(self, x, viewer, window):
@@ -123,12 +108,12 @@ class WindowsViewerUnderWine(unittest.TestCase):
         return files
 
     def test_presses_save_what_the_linux_viewer_saves(self):
-        for picture in (LINUX_PICTURE, self.wine_picture):
+        for picture in (self.linux_picture, self.wine_picture):
             if os.path.exists(picture):
                 os.remove(picture)
         with xsession.Xvfb() as x:
-            viewer, window = self.start(x, [VIEWER], x.env())
-            linux_files = self.press_all(x, window, LINUX_PICTURE)
+            viewer, window = self.start(x, [VIEWER, "--picture", self.linux_picture], x.env())
+            linux_files = self.press_all(x, window, self.linux_picture)
             self.close_and_expect_clean_exit(x, viewer, window)
         with xsession.Xvfb() as x:
             viewer, window = self.start_wine_viewer(x)
@@ -240,4 +225,5 @@ class WindowsViewerUnderWine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without(xsession.missing_tools() + wine.missing_tools())
+    driver.run_tests(UNITTEST_ARGS)

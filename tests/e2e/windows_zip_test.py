@@ -1,26 +1,27 @@
 #!/usr/bin/env python3
 """The Windows zip as a user gets it: one folder with both programs, which need no DLL beyond
-Windows' own, and a read-me and the licence that Notepad shows with their line breaks.
-
-usage: windows_zip_test.py tintflux-VERSION-win32.zip"""
+Windows' own, and a read-me and the licence that Notepad shows with their line breaks."""
 
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
 
-ZIP = sys.argv[1] if len(sys.argv) > 1 else None
+from harness import driver
+
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--zip", required=True, help="the built tintflux-VERSION-win32.zip")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+ZIP = OPTIONS.zip
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAMS = ("tintflux.exe", "tintflux-render.exe")
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
 OBJDUMP = shutil.which("i686-w64-mingw32-objdump")
 
 
-@unittest.skipIf(ZIP is None, "needs the zip")
 class WindowsZip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -43,7 +44,6 @@ class WindowsZip(unittest.TestCase):
         self.assertEqual(files, sorted(f"{self.folder}/{name}" for name in
                                        (*PROGRAMS, "README.txt", "LICENSE.txt")))
 
-    @unittest.skipIf(OBJDUMP is None, "needs i686-w64-mingw32-objdump")
     def test_programs_are_32_bit_and_need_only_windows_dlls(self):
         for program in PROGRAMS:
             with self.subTest(program=program):
@@ -74,4 +74,5 @@ class WindowsZip(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without([] if OBJDUMP else ["i686-w64-mingw32-objdump"])
+    driver.run_tests(UNITTEST_ARGS)

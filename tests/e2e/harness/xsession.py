@@ -7,7 +7,9 @@ import os
 import re
 import shutil
 import subprocess
-import time
+import tempfile
+
+from harness.waiting import wait_until
 
 REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "import")
 WINDOW_MANAGER_TOOLS = ("openbox", "wmctrl", "xprop")
@@ -18,7 +20,8 @@ def missing_tools(*more):
 
 
 class Xvfb:
-    """An X server on a free display number, stopped on exit."""
+    """An X server on a free display number, stopped on exit. Its clients get a runtime folder
+    of the session's own (XDG_RUNTIME_DIR), where the viewer keeps its lock."""
 
     def __init__(self, width=1024, height=768, dpi=None):
         self.size = (width, height)
@@ -39,14 +42,16 @@ class Xvfb:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
+        self.runtime = tempfile.TemporaryDirectory(prefix="tintflux-runtime-")
         return self
 
     def __exit__(self, *exc):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.runtime.cleanup()
 
     def env(self, **extra):
-        env = dict(os.environ, DISPLAY=self.display)
+        env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
         env.update(extra)
         return env
 
@@ -56,14 +61,9 @@ class Xvfb:
 
     def find_window(self, title, timeout=60.0):
         """The id of the visible window with exactly this title, or None."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
-                             check=False).stdout.split()
-            if found:
-                return int(found[0])
-            time.sleep(0.05)
-        return None
+        found = wait_until(lambda: self.run("xdotool", "search", "--onlyvisible", "--name",
+                                            f"^{title}$", check=False).stdout.split(), timeout)
+        return int(found[0]) if found else None
 
     def geometry(self, window):
         """(x, y, width, height) of the window's client area on the screen."""
@@ -100,12 +100,11 @@ class Openbox(Xvfb):
         super().__enter__()
         self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 60
-        while self.run("wmctrl", "-m", check=False).returncode != 0:
-            if time.monotonic() > deadline or self.manager.poll() is not None:
-                self.__exit__(None, None, None)
-                raise RuntimeError("Openbox did not start")
-            time.sleep(0.05)
+        managing = wait_until(lambda: self.manager.poll() is not None
+                              or self.run("wmctrl", "-m", check=False).returncode == 0, 60)
+        if not managing or self.manager.poll() is not None:
+            self.__exit__(None, None, None)
+            raise RuntimeError("Openbox did not start")
         return self
 
     def __exit__(self, *exc):
@@ -150,12 +149,7 @@ class Openbox(Xvfb):
 
     def wait_for_geometry(self, window, wanted, timeout=20.0):
         """The window's client geometry once `wanted(geometry)` holds, or the last one seen."""
-        deadline = time.monotonic() + timeout
-        geometry = self.geometry(window)
-        while not wanted(geometry) and time.monotonic() < deadline:
-            time.sleep(0.05)
-            geometry = self.geometry(window)
-        return geometry
+        return wait_until(lambda: self.geometry(window), timeout, until=wanted)
 
 
 class _ClientMessage(ctypes.Structure):

@@ -10,9 +10,9 @@ import time
 def cannot_make_users():
     """Why this run cannot make users of its own, or None."""
     if os.geteuid() != 0:
-        return "needs root to make users of its own: skipped"
+        return "needs root to make users of its own"
     if not shutil.which("useradd") or not shutil.which("userdel"):
-        return "needs useradd and userdel: skipped"
+        return "needs useradd and userdel"
     return None
 
 

@@ -28,3 +28,22 @@ def colors_after(bmp, ticks):
 def frame_colors(bmp, frame):
     """Frame `frame` of the picture's loop."""
     return colors_after(bmp, TICKS_PER_FRAME * frame)
+
+
+# The caption's cells, at (1, 1), 16 pixels high and 34 characters of 8 pixels wide.
+CAPTION_ROWS = range(0, 18)
+CAPTION_COLUMNS = range(0, 2 + 34 * 8)
+
+
+def matching_rotation(shot, picture):
+    """The n for which the screenshot shows `picture` through the palette rotated n times,
+    outside the caption; None if there is none."""
+    width, height, pixels = shot
+    for n in range(256):
+        colors = rotated(picture.palette, n)
+        if all(tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+               == colors[picture.index(x, y)]
+               for y in range(0, height, 7) for x in range(0, width, 5)
+               if not (y in CAPTION_ROWS and x in CAPTION_COLUMNS)):
+            return n
+    return None

@@ -9,6 +9,8 @@ import subprocess
 import tempfile
 import time
 
+from harness.waiting import wait_until
+
 REQUIRED_TOOLS = ("weston", "weston-screenshooter", "weston-debug", "convert")
 
 # Linux input key codes (linux/input-event-codes.h) of the keys the tests press.
@@ -50,12 +52,11 @@ class WestonHeadless:
              f"--width={self.size[0]}", f"--height={self.size[1]}", "--idle-time=0",
              f"--socket={self.socket}", f"--modules={os.path.abspath(self.seat_module)}"],
             env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
-        deadline = time.monotonic() + 60
-        while not os.path.exists(os.path.join(self.runtime, self.socket)):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.__exit__(None, None, None)
-                raise RuntimeError(f"Weston did not start:\n{self.weston_log()}")
-            time.sleep(0.05)
+        socket = os.path.join(self.runtime, self.socket)
+        wait_until(lambda: self.process.poll() is not None or os.path.exists(socket), 60)
+        if not os.path.exists(socket) or self.process.poll() is not None:
+            self.__exit__(None, None, None)
+            raise RuntimeError(f"Weston did not start:\n{self.weston_log()}")
         self._key_pipe = open(self.keys, "w")
         return self
 
@@ -110,13 +111,7 @@ class WestonHeadless:
         return left, top, right - left, bottom - top
 
     def wait_for_window(self, title, timeout=60.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            geometry = self.window_geometry(title)
-            if geometry is not None:
-                return geometry
-            time.sleep(0.1)
-        return None
+        return wait_until(lambda: self.window_geometry(title), timeout, interval=0.1)
 
     def press(self, *keys):
         """Presses and releases each key in turn; "Alt_L+Return" holds the first while it
