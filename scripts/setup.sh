@@ -10,9 +10,9 @@ set -euo pipefail
 # libdecor's plugin draws the window's title bar and frame on Wayland; Openbox and Weston are
 # the desktops of the end-to-end tests, libweston-10-dev builds their test keyboard for Weston.
 packages=(build-essential cmake pkg-config libsdl2-dev libdecor-0-plugin-1-cairo libgtest-dev
-          libbenchmark-dev libpng-dev libgif-dev
+          libbenchmark-dev libpng-dev libgif-dev libwebp-dev
           xvfb xdotool x11-utils imagemagick python3 procps
-          python3-pil ffmpeg chromium
+          python3-pil ffmpeg chromium webp
           openbox wmctrl weston libweston-10-dev)
 needs_i386=no
 for group in "$@"; do

@@ -4,6 +4,7 @@
 
 #include "app/save_failure_report.h"
 #include "export/bmp_writer.h"
+#include "imaging/palette_cycle.h"
 #include "patterns/palette_maker.h"
 #include "patterns/pattern_generator.h"
 
@@ -36,7 +37,7 @@ void ShowNewPicture(Palette& palette) {
 LRESULT CALLBACK OnTimer(HWND window, UINT, WPARAM, LPARAM) {
   Palette palette(256);
   TheImage.GetPalette(palette);
-  palette.Rotate(1, 2, 0);
+  CyclePalette(palette);
   TheImage.SetPalette(palette);
   TheImage.Present();
 

@@ -2,8 +2,10 @@
 
 #include "export/bmp_writer.h"
 #include "formats/gif_loop_writer.h"
+#include "formats/html_page_writer.h"
 #include "formats/indexed_picture.h"
 #include "formats/png_writer.h"
+#include "formats/webp_loop_writer.h"
 
 bool FormatBuilt(PictureFormat) { return true; }
 
@@ -14,6 +16,10 @@ bool WritePictureFile(PictureFormat format, const std::string& path, Graph& imag
       return WritePng(path, ReadIndexedPicture(image), &stop);
     case PictureFormat::GIF:
       return WriteCyclingGif(path, ReadIndexedPicture(image), &stop);
+    case PictureFormat::WEBP:
+      return WriteCyclingWebp(path, ReadIndexedPicture(image), &stop);
+    case PictureFormat::HTML:
+      return WriteCyclingPage(path, ReadIndexedPicture(image), &stop);
     case PictureFormat::BMP:
       break;
   }

@@ -1,0 +1,107 @@
+#include "formats/webp_loop_writer.h"
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "formats/cycling_loop.h"
+#include "formats/output_file.h"
+
+namespace {
+
+struct EncoderDeleter {
+  void operator()(WebPAnimEncoder* encoder) const { WebPAnimEncoderDelete(encoder); }
+};
+using Encoder = std::unique_ptr<WebPAnimEncoder, EncoderDeleter>;
+
+struct Picture : WebPPicture {
+  Picture() { WebPPictureInit(this); }
+  ~Picture() { WebPPictureFree(this); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+};
+
+struct Data : WebPData {
+  Data() { WebPDataInit(this); }
+  ~Data() { WebPDataClear(this); }
+  Data(const Data&) = delete;
+  Data& operator=(const Data&) = delete;
+};
+
+// libwebp asks this now and then while it encodes a frame; 0 makes it give up.
+int GoOn(int, const WebPPicture* picture) {
+  const auto* stop = static_cast<const volatile std::sig_atomic_t*>(picture->user_data);
+  return stop == nullptr || !*stop;
+}
+
+Encoder MakeEncoder(const IndexedPicture& picture) {
+  WebPAnimEncoderOptions options;
+  if (!WebPAnimEncoderOptionsInit(&options)) return nullptr;
+  options.anim_params.loop_count = 0;  // for ever
+  options.allow_mixed = 0;             // every frame lossless
+  return Encoder(WebPAnimEncoderNew(picture.width, picture.height, &options));
+}
+
+bool MakeConfig(WebPConfig& config) {
+  if (!WebPConfigInit(&config)) return false;
+  config.lossless = 1;
+  config.exact = 1;
+  // libwebp's own default effort: the next steps up save 6 % of the bytes at three times the time,
+  // the ones down cost 3 % more bytes for half the time.
+  config.quality = 75;
+  config.method = 4;
+  return WebPValidateConfig(&config) != 0;
+}
+
+// The frame's colours as opaque ARGB, the picture's indexes looked up in the frame's palette.
+void Paint(Picture& frame, const IndexedPicture& picture, const Palette& palette) {
+  std::uint32_t colors[256] = {};
+  for (int i = 0; i < palette.Count(); ++i) {
+    RGBQUAD color{};
+    palette.Get(i, color);
+    colors[i] = 0xff000000u | std::uint32_t{color.rgbRed} << 16 |
+                std::uint32_t{color.rgbGreen} << 8 | color.rgbBlue;
+  }
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* index = picture.Row(y);
+    std::uint32_t* pixel = frame.argb + static_cast<std::size_t>(y) * frame.argb_stride;
+    for (int x = 0; x < picture.width; ++x) pixel[x] = colors[index[x]];
+  }
+}
+
+bool Encode(WebPAnimEncoder* encoder, const IndexedPicture& picture,
+            const volatile std::sig_atomic_t* stop, Data& data) {
+  WebPConfig config;
+  Picture frame;
+  frame.use_argb = 1;
+  frame.width = picture.width;
+  frame.height = picture.height;
+  frame.progress_hook = GoOn;
+  frame.user_data = const_cast<std::sig_atomic_t*>(stop);
+  if (!MakeConfig(config) || !WebPPictureAlloc(&frame)) return false;
+
+  LoopPalette palette(picture);
+  for (int f = 0; f < LOOP_FRAMES; ++f) {
+    Paint(frame, picture, palette.Current());
+    if (!WebPAnimEncoderAdd(encoder, &frame, f * LOOP_FRAME_MILLISECONDS, &config)) return false;
+    palette.NextFrame();
+  }
+  // The last frame's duration comes from the time the loop ends.
+  return WebPAnimEncoderAdd(encoder, nullptr, LOOP_FRAMES * LOOP_FRAME_MILLISECONDS, nullptr) &&
+         WebPAnimEncoderAssemble(encoder, &data);
+}
+
+}  // namespace
+
+bool WriteCyclingWebp(const std::string& path, const IndexedPicture& picture,
+                      const volatile std::sig_atomic_t* stop) {
+  OutputFile file(path, stop);
+  const Encoder encoder = MakeEncoder(picture);
+  Data data;
+  const bool encoded = encoder && Encode(encoder.get(), picture, stop, data);
+  if (encoded) file.Write(data.bytes, data.size);
+  return file.Close() && encoded;
+}
