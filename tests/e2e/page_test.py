@@ -11,12 +11,14 @@ Exits with 77 (skipped) when no Chromium is installed.
 import base64
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 from PIL import Image
 
@@ -211,7 +213,44 @@ class PageTest(unittest.TestCase):
         page.assert_alone()
 
 
+def unpack(page):
+    """(width, height, palette as (r, g, b) entries, indexes) of a page, read by this test's own
+    code: the rows after their filter bytes (0 as they are, 1 less the left neighbour, 2 less the
+    pixel above), after the palette, deflated, in base64."""
+    width, height, colors = (int(re.search(rb'%s="(\d+)"' % name, page)[1])
+                             for name in (b"width", b"height", b"data-colors"))
+    data = zlib.decompress(base64.b64decode(re.search(rb'const PICTURE = "([^"]*)"', page)[1]))
+    palette = [tuple(data[3 * i:3 * i + 3]) for i in range(colors)]
+    at = 3 * colors
+    indexes = bytearray()
+    for y in range(height):
+        kind, row = data[at], data[at + 1:at + 1 + width]
+        at += 1 + width
+        for x in range(width):
+            base = (indexes[-1] if kind == 1 and x > 0 else
+                    indexes[-width] if kind == 2 and y > 0 else 0)
+            indexes.append((row[x] + base) % 256)
+    assert at == len(data), "bytes after the last row"
+    return width, height, palette, bytes(indexes)
+
+
 class PageFileTest(unittest.TestCase):
+    def test_the_page_holds_the_bmp_palette_and_indexes(self):
+        for args in ([], ["--caption", "--size", "1x1"], ["--size", "33x7", "--caption"]):
+            with self.subTest(args=args), tempfile.TemporaryDirectory(
+                    prefix="tintflux-page-file-test-") as work:
+                for fmt in ("bmp", "html"):
+                    result = subprocess.run([RENDER, "--format", fmt, "--presses", "3", *args,
+                                             work], capture_output=True, timeout=120)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                for press in (1, 2, 3):
+                    bmp = Bmp.read(os.path.join(work, f"press-{press:03d}.bmp"))
+                    with open(os.path.join(work, f"press-{press:03d}.html"), "rb") as f:
+                        width, height, palette, indexes = unpack(f.read())
+                    self.assertEqual((width, height), (bmp.width, bmp.height))
+                    self.assertEqual(palette, [tuple(entry) for entry in bmp.palette])
+                    self.assertTrue(indexes == bmp.indexes(), f"press {press}")
+
     def test_the_page_is_one_small_file_that_asks_for_nothing(self):
         with tempfile.TemporaryDirectory(prefix="tintflux-page-file-test-") as work:
             result = subprocess.run([RENDER, "--format", "html", "--presses", "44", work],
