@@ -234,6 +234,34 @@ def unpack(page):
     return width, height, palette, bytes(indexes)
 
 
+@unittest.skipIf(CHROMIUM is None, "no Chromium installed")
+class WebpInTheBrowserTest(unittest.TestCase):
+    def test_chromium_plays_the_webp_loop(self):
+        with tempfile.TemporaryDirectory(prefix="tintflux-webp-page-test-") as work:
+            self.work = work
+            for fmt in ("bmp", "webp"):
+                result = subprocess.run([RENDER, "--format", fmt, "--presses", "3", work],
+                                        capture_output=True, timeout=120)
+                self.assertEqual(result.returncode, 0, result.stderr)
+            # Presses whose 128 frames all look different, so two moments show two frames.
+            for press in (1, 3):
+                with self.subTest(press=press):
+                    name = f"press-{press:03d}"
+                    bmp = Bmp.read(os.path.join(work, name + ".bmp"))
+                    frames = [colors_after(bmp, 2 * frame) for frame in range(128)]
+                    path = os.path.join(work, name + ".html")
+                    with open(path, "w") as f:
+                        f.write(f'<!DOCTYPE html><body style="margin:0"><img src="{name}.webp">')
+                    page = Page(self, path)
+                    shown = []
+                    for _ in range(2):
+                        time.sleep(0.35)
+                        shot = page.screenshot().crop((0, 0, bmp.width, bmp.height)).tobytes()
+                        self.assertIn(shot, frames, "the screen shows no frame of the loop")
+                        shown.append(frames.index(shot))
+                    self.assertNotEqual(shown[0], shown[1], "the loop did not move")
+
+
 class PageFileTest(unittest.TestCase):
     def test_the_page_holds_the_bmp_palette_and_indexes(self):
         for args in ([], ["--caption", "--size", "1x1"], ["--size", "33x7", "--caption"]):
