@@ -82,10 +82,9 @@ void ParseSize(std::string_view text, RenderOptions& options) {
 void CheckSizeFitsFormat(const RenderOptions& options) {
   if (options.format == PictureFormat::WEBP &&
       (options.width > WEBP_MAX_SIDE || options.height > WEBP_MAX_SIDE)) {
-    throw ArgumentError("--size " + std::to_string(options.width) + "x" +
-                        std::to_string(options.height) +
-                        ": too large for webp, each side can be at most " +
-                        std::to_string(WEBP_MAX_SIDE));
+    throw ArgumentError(
+        "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+        ": too large for webp, each side can be at most " + std::to_string(WEBP_MAX_SIDE));
   }
 }
 
