@@ -8,9 +8,11 @@ Usage: webp_test.py PATH/TO/tintflux-render [unittest options]
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from PIL import Image
@@ -131,6 +133,26 @@ class SameBytesTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stderr.decode(), f"tintflux-render: --size {size}: too "
                                  "large for webp, each side can be at most 16383\n")
+                self.assertFalse(os.path.exists(out))
+
+    def test_interrupt_while_encoding_leaves_nothing(self):
+        # One large press: drawing it takes a moment, encoding it far longer, so the interrupt
+        # lands in the encoder.
+        for fmt in ("webp", "html"):
+            with self.subTest(fmt=fmt):
+                out = os.path.join(self.work, fmt)
+                process = subprocess.Popen([RENDER, "--format", fmt, "--size", "6000x6000",
+                                            "--presses", "1", out], stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.PIPE, text=True)
+                deadline = time.monotonic() + 60
+                while not (os.path.isdir(out) and os.listdir(out)):
+                    self.assertLess(time.monotonic(), deadline, "the run never started")
+                    time.sleep(0.01)
+                time.sleep(1.5)
+                process.send_signal(signal.SIGINT)
+                _, stderr = process.communicate(timeout=600)
+                self.assertEqual(process.returncode, 130, stderr)
+                self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
                 self.assertFalse(os.path.exists(out))
 
 
