@@ -46,9 +46,6 @@ void FilterRow(const IndexedPicture& picture, int y, std::vector<std::uint8_t>& 
 class DeflatedText {
  public:
   explicit DeflatedText(OutputFile& file) : text(file) {
-    stream.zalloc = nullptr;
-    stream.zfree = nullptr;
-    stream.opaque = nullptr;
     ready = deflateInit(&stream, Z_BEST_COMPRESSION) == Z_OK;
   }
   ~DeflatedText() {
@@ -81,7 +78,7 @@ class DeflatedText {
   Base64Output text;
   z_stream stream{};
   bool ready = false;
-  std::uint8_t buffer[1 << 16];
+  std::uint8_t buffer[1 << 16] = {};
 };
 
 bool PutPicture(OutputFile& file, const IndexedPicture& picture) {
