@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""tintflux-render's WebP loops, read back by Pillow and libwebp's webpinfo and compared with the
-BMP files of the same presses, and the bytes of its WebP loops and web pages, the same on every
-run.
+"""tintflux-render's WebP loops, read back by Pillow, ImageMagick and libwebp's webpinfo and
+compared with the BMP files of the same presses, and the bytes of its WebP loops and web pages,
+the same on every run.
 
 Usage: webp_test.py PATH/TO/tintflux-render [unittest options]
 """
@@ -89,6 +89,18 @@ class WebpTest(unittest.TestCase):
                                      f"frame {frame} is not opaque")
                     self.assertTrue(rgba.convert("RGB").tobytes() == frame_colors(bmp, frame),
                                     f"frame {frame} is not the picture after {2 * frame} ticks")
+
+    def test_imagemagick_reads_the_same_loop(self):
+        # Debian's ImageMagick policy stops it at 16000 pixels a side.
+        for path, bmp in (case for case in self.cases if case[1].width <= 16000):
+            with self.subTest(path=path):
+                data = subprocess.run(["convert", path, "-coalesce", "-depth", "8", "rgb:-"],
+                                      capture_output=True, check=True, timeout=600).stdout
+                size = 3 * bmp.width * bmp.height
+                self.assertEqual(len(data), LOOP_FRAMES * size)
+                for frame in (0, 1, 2, 64, 126, 127):
+                    self.assertTrue(data[frame * size:(frame + 1) * size] ==
+                                    frame_colors(bmp, frame), f"frame {frame}")
 
     def test_webpinfo_finds_a_lossless_animation_without_errors(self):
         for path, bmp in self.cases:
