@@ -4,11 +4,15 @@
 - the GIF loop of one press at 320x240 and at 1920x1080 against ImageMagick building the same
   128-frame loop (`convert -delay 2 -loop 0 ...`) from PNG frames of that press, one PNG per frame
   with the frame's rotated palette (made beforehand from our PNG, not timed);
+- the same loop as a lossless animated WebP (--format webp) against the GIF, and the one-file web
+  page of that press (--format html) against the GIF, both sizes, each run taking turns;
 - PNG against BMP: the same 44 presses written in each format.
 
 Our times are whole runs of tintflux-render, drawing the patterns included; ImageMagick's are its
 runs on the ready frames, which Pillow (python3-pil) makes. ImageMagick gets a private policy with
-room for 128 full-size frames (Debian's default policy stops it at 1920x1080).
+room for 128 full-size frames (Debian's default policy stops it at 1920x1080). It first runs
+scripts/setup.sh, which installs what is missing (or says how), and runs itself again under
+Debian's own python3 when the first python3 on the PATH has no Pillow.
 
 usage: bench/export_formats.py PATH/TO/tintflux-render [--runs N] [--convert PATH] [--every-press]
   --every-press   also compare the GIF sizes of all 44 presses at 320x240
@@ -18,11 +22,12 @@ import os
 import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
-from PIL import Image
-
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEBIAN_PYTHON = "/usr/bin/python3"
 LOOP_FRAMES = 128
 TICKS_PER_FRAME = 2
 IMAGEMAGICK_POLICY = """<policymap>
@@ -43,6 +48,8 @@ def timed(command, **kwargs):
 def write_loop_frames(png_path, folder):
     """One PNG per frame of the loop: the picture's pixels with frame f's palette, red taken from
     entry (i + 2f) mod 256 and green from entry (i - 2f) mod 256."""
+    from PIL import Image
+
     os.makedirs(folder)
     paths = []
     with Image.open(png_path) as picture:
@@ -109,6 +116,21 @@ class Bench:
               f"{theirs * 1000:.0f} ms | {their_bytes:,} | {theirs / ours:.1f}x | "
               f"{our_bytes / their_bytes:.4f} |")
 
+    def webp_and_html_against_gif(self, size):
+        times = {"gif": [], "webp": [], "html": []}
+        sizes = {}
+        for _ in range(self.runs):
+            for fmt in times:
+                seconds, out = self.ours(fmt, size, 1)
+                times[fmt].append(seconds)
+                sizes[fmt] = os.path.getsize(os.path.join(out, f"press-001.{fmt}"))
+                shutil.rmtree(out)
+        gif, webp, html = (statistics.median(times[fmt]) for fmt in ("gif", "webp", "html"))
+        print(f"| press 1, {size} | {gif * 1000:.0f} ms | {sizes['gif']:,} | "
+              f"{webp * 1000:.0f} ms | {sizes['webp']:,} | {sizes['webp'] / sizes['gif']:.3f} | "
+              f"{html * 1000:.0f} ms | {sizes['html']:,} | "
+              f"{100 * sizes['html'] / sizes['gif']:.2f} % |")
+
     def png_against_bmp(self, size, presses):
         times = {"bmp": [], "png": []}
         sizes = {}
@@ -149,6 +171,17 @@ class Bench:
               f"{totals[1]:,}")
 
 
+def set_up():
+    """What the bench needs, through the project's own setup; Pillow from Debian's python3."""
+    subprocess.run([os.path.join(ROOT, "scripts", "setup.sh")], check=True)
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        if os.path.realpath(sys.executable) == os.path.realpath(DEBIAN_PYTHON):
+            raise
+        os.execv(DEBIAN_PYTHON, [DEBIAN_PYTHON, os.path.abspath(__file__), *sys.argv[1:]])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("render")
@@ -156,6 +189,7 @@ def main():
     parser.add_argument("--convert", default="convert")
     parser.add_argument("--every-press", action="store_true")
     args = parser.parse_args()
+    set_up()
     with tempfile.TemporaryDirectory(prefix="tintflux-export-bench-") as work:
         bench = Bench(args, work)
         print(f"medians of {args.runs} runs, side by side\n")
@@ -163,6 +197,11 @@ def main():
         print("|---|---|---|---|---|---|---|")
         for size in ("320x240", "1920x1080"):
             bench.gif_against_imagemagick(size)
+        print("\n| loop | GIF | bytes | WebP | bytes | WebP / GIF bytes | page | bytes "
+              "| page / GIF bytes |")
+        print("|---|---|---|---|---|---|---|---|---|")
+        for size in ("320x240", "1920x1080"):
+            bench.webp_and_html_against_gif(size)
         print("\n| pictures | BMP | bytes | PNG | bytes | PNG / BMP time | PNG / BMP bytes |")
         print("|---|---|---|---|---|---|---|")
         for size in ("320x240", "1920x1080"):

@@ -11,15 +11,16 @@ set -euo pipefail
 
 # libdecor's plugin draws the window's title bar and frame on Wayland.
 packages=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libdecor-0-plugin-1-cairo
-          libpng-dev libgif-dev)
+          libpng-dev libgif-dev libwebp-dev)
 needs_i386=no
 for group in "$@"; do
   case $group in
     test)
       # Openbox and Weston are the desktops of the end-to-end tests, libweston-10-dev builds
-      # their test keyboard for Weston; Chromium plays the exports and the web build.
+      # their test keyboard for Weston; Chromium plays the exports and the web build; webp's
+      # webpinfo reads the WebP loops' chunks.
       packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
-                 python3-pil ffmpeg chromium openbox wmctrl weston libweston-10-dev)
+                 python3-pil ffmpeg chromium webp openbox wmctrl weston libweston-10-dev)
       ;;
     windows)
       # Its API tests under Wine build GoogleTest from the test group's /usr/src/googletest.

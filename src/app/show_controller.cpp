@@ -3,9 +3,10 @@
 #include <cerrno>
 
 #include "app/save_failure_report.h"
-#include "pictures/bmp_writer.h"
+#include "imaging/palette_cycle.h"
 #include "patterns/palette_maker.h"
 #include "patterns/pattern_generator.h"
+#include "pictures/bmp_writer.h"
 
 BufferedGraph TheImage;
 int CurrentPattern = 0;
@@ -36,7 +37,7 @@ void ShowNewPicture(Palette& palette) {
 LRESULT CALLBACK OnTimer(HWND window, UINT, WPARAM, LPARAM) {
   Palette palette(256);
   TheImage.GetPalette(palette);
-  palette.Rotate(1, 2, 0);
+  CyclePalette(palette);
   TheImage.SetPalette(palette);
   TheImage.Present();
 

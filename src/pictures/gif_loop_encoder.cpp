@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/palette.h"
+#include "pictures/cycling_loop.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ bool PutLoopForever(GifFileType* gif) {
 bool PutFrameDelay(GifFileType* gif) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
-  control.DelayTime = LOOP_FRAME_DELAY;
+  control.DelayTime = LOOP_FRAME_MILLISECONDS / 10;  // in hundredths of a second
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const auto size = static_cast<int>(EGifGCBToExtension(&control, extension));
@@ -102,8 +102,7 @@ bool PutCompressedPixels(GifFileType* gif, const std::vector<GifByteType>& block
 // Every frame has the same pixels and differs only in its colour table, so the pixels are
 // compressed once, for the first frame, and the same compressed bytes serve every other frame.
 bool PutFrames(GifFileType* gif, GifOutput& sink, const IndexedPicture& original) {
-  Palette palette(static_cast<int>(original.colors.size()));
-  for (int i = 0; i < palette.Count(); ++i) palette.Set(i, original.colors[i]);
+  LoopPalette palette(original);
   const UsedEntries used(original);
   const IndexedPicture& picture = used.picture;
   const ColorMap map(GifMakeMapObject(used.tableSize, nullptr));  // entries unused stay black
@@ -111,7 +110,7 @@ bool PutFrames(GifFileType* gif, GifOutput& sink, const IndexedPicture& original
 
   std::vector<GifByteType> compressed;
   for (int frame = 0; frame < LOOP_FRAMES; ++frame) {
-    used.Fill(*map, palette);
+    used.Fill(*map, palette.Current());
     if (!PutFrameDelay(gif) ||
         EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, map.get()) != GIF_OK) {
       return false;
@@ -124,8 +123,7 @@ bool PutFrames(GifFileType* gif, GifOutput& sink, const IndexedPicture& original
     } else if (!PutCompressedPixels(gif, compressed)) {
       return false;
     }
-    // The viewer's timer tick: red one entry down, green one entry up.
-    for (int tick = 0; tick < LOOP_TICKS_PER_FRAME; ++tick) palette.Rotate(1, 2, 0);
+    palette.NextFrame();
   }
   return true;
 }

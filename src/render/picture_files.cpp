@@ -3,9 +3,11 @@
 #include "pictures/bmp_writer.h"
 #include "pictures/indexed_picture.h"
 #include "pictures/picture_file.h"
-#ifdef TINTFLUX_PNG_AND_GIF
+#ifdef TINTFLUX_LIBRARY_ENCODERS
 #include "pictures/gif_loop_encoder.h"
+#include "pictures/html_page_encoder.h"
 #include "pictures/png_encoder.h"
+#include "pictures/webp_loop_encoder.h"
 #endif
 
 namespace {
@@ -15,11 +17,15 @@ PictureEncoder EncoderOf(PictureFormat format) {
   switch (format) {
     case PictureFormat::BMP:
       return EncodeBmp;
-#ifdef TINTFLUX_PNG_AND_GIF
+#ifdef TINTFLUX_LIBRARY_ENCODERS
     case PictureFormat::PNG:
       return EncodePng;
     case PictureFormat::GIF:
       return EncodeCyclingGif;
+    case PictureFormat::WEBP:
+      return EncodeCyclingWebp;
+    case PictureFormat::HTML:
+      return EncodeCyclingPage;
 #endif
     default:
       return nullptr;

@@ -7,7 +7,8 @@
 #include "imaging/graph.h"
 #include "render/render_options.h"
 
-// Whether this build writes the format: a build without libpng and giflib writes BMP only.
+// Whether this build writes the format: a build without libpng, giflib, libwebp and zlib writes
+// BMP only.
 bool FormatBuilt(PictureFormat format);
 
 // Writes the image (its front picture, as the BMP writer reads it) whole or not at all; true when

@@ -5,9 +5,12 @@
 #include "command_line/argument_reader.h"
 #include "command_line/escaped_argument.h"
 #include "command_line/whole_number.h"
+#include "pictures/webp_loop_encoder.h"
 
 const char* const RENDER_USAGE =
-    "Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] [--size WxH] OUTDIR\n"
+    "Usage: tintflux-render [--format bmp|png|gif|webp|html] [--caption] [--presses N] [--size "
+    "WxH]\n"
+    "                       OUTDIR\n"
     "\n"
     "Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...\n"
     "press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key\n"
@@ -22,6 +25,10 @@ const char* const RENDER_USAGE =
     "                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 "
     "ms\n"
     "                       each, two palette steps apart, looping for ever (2.56 s a loop)\n"
+    "                  webp the same loop as a lossless animated WebP, press-NNN.webp (each side\n"
+    "                       at most 16383)\n"
+    "                  html a page that shows the picture cycling at the viewer's 100 steps a\n"
+    "                       second, press-NNN.html: one file, no network; a click pauses\n"
     "  --caption     draw the caption into every picture, as the window shows it\n"
     "  --presses N   number of key presses to replay, 1 ... 999 (default 44: every pattern once)\n"
     "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
@@ -44,13 +51,15 @@ void ParsePresses(std::string_view text, RenderOptions& options) {
 }
 
 void ParseFormat(std::string_view text, RenderOptions& options) {
-  for (const PictureFormat format : {PictureFormat::BMP, PictureFormat::PNG, PictureFormat::GIF}) {
+  for (const PictureFormat format : {PictureFormat::BMP, PictureFormat::PNG, PictureFormat::GIF,
+                                     PictureFormat::WEBP, PictureFormat::HTML}) {
     if (text == FormatExtension(format)) {
       options.format = format;
       return;
     }
   }
-  throw ArgumentError("--format " + EscapedArgument(text) + ": expected bmp, png or gif");
+  throw ArgumentError("--format " + EscapedArgument(text) +
+                      ": expected bmp, png, gif, webp or html");
 }
 
 void ParseSize(std::string_view text, RenderOptions& options) {
@@ -70,6 +79,15 @@ void ParseSize(std::string_view text, RenderOptions& options) {
   options.height = height;
 }
 
+void CheckSizeFitsFormat(const RenderOptions& options) {
+  if (options.format == PictureFormat::WEBP &&
+      (options.width > WEBP_MAX_SIDE || options.height > WEBP_MAX_SIDE)) {
+    throw ArgumentError(
+        "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+        ": too large for webp, each side can be at most " + std::to_string(WEBP_MAX_SIDE));
+  }
+}
+
 }  // namespace
 
 const char* FormatExtension(PictureFormat format) {
@@ -78,6 +96,10 @@ const char* FormatExtension(PictureFormat format) {
       return "png";
     case PictureFormat::GIF:
       return "gif";
+    case PictureFormat::WEBP:
+      return "webp";
+    case PictureFormat::HTML:
+      return "html";
     case PictureFormat::BMP:
       break;
   }
@@ -115,5 +137,6 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   }
   if (!options.help && !options.version && !haveDirectory)
     throw ArgumentError("OUTDIR: missing (see --help)");
+  CheckSizeFitsFormat(options);
   return options;
 }

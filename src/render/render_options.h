@@ -7,9 +7,10 @@
 #include "command_line/argument_error.h"
 #include "patterns/pattern_generator.h"
 
-// What each press is written as: the viewer's BMP file, a PNG of the same picture, or the
-// picture's colour-cycling loop as an animated GIF.
-enum class PictureFormat { BMP, PNG, GIF };
+// What each press is written as: the viewer's BMP file, a PNG of the same picture, the
+// picture's colour-cycling loop as an animated GIF or lossless animated WebP, or a web page that
+// cycles the picture's colours at the viewer's speed.
+enum class PictureFormat { BMP, PNG, GIF, WEBP, HTML };
 
 struct RenderOptions {
   PictureFormat format = PictureFormat::BMP;
@@ -25,7 +26,7 @@ struct RenderOptions {
 constexpr int MAX_PRESSES = 999;  // keeps the file names at three digits
 constexpr int MAX_SIDE = 16384;   // keeps every pattern's arithmetic far inside 32 bits
 
-// The file name extension of a format, without the dot: "bmp", "png" or "gif".
+// The file name extension of a format, without the dot: "bmp", "png", "gif", "webp" or "html".
 const char* FormatExtension(PictureFormat format);
 
 // Reads `tintflux-render [--format F] [--caption] [--presses N] [--size WxH] OUTDIR`, or --help or

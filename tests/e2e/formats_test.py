@@ -228,9 +228,10 @@ class GifTest(unittest.TestCase):
 
 class WriteFailureTest(Exports):
     def test_failed_write_leaves_no_file_and_keeps_the_earlier_one(self):
-        # Limits that stop the first picture in the middle: its PNG is some 20 kB, its loop a
-        # few megabytes.
-        for fmt, limit in (("png", 10_000), ("gif", 1_000_000)):
+        # Limits that stop the first picture in the middle: its PNG and its page are some 20 kB,
+        # its GIF loop a few megabytes, its WebP loop more than one.
+        for fmt, limit in (("png", 10_000), ("gif", 1_000_000), ("webp", 500_000),
+                           ("html", 10_000)):
             with self.subTest(fmt=fmt):
                 out = self.path(fmt)
                 os.mkdir(out)

@@ -143,8 +143,8 @@ class RenderTest(unittest.TestCase):
 
     def test_help(self):
         result = self.render("--help")
-        self.assertIn("Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] "
-                      "[--size WxH] OUTDIR", result.stdout)
+        self.assertIn("Usage: tintflux-render [--format bmp|png|gif|webp|html] [--caption] "
+                      "[--presses N] [--size WxH]\n                       OUTDIR\n", result.stdout)
         self.assertEqual(os.listdir(self.work), [])
 
     def test_version(self):

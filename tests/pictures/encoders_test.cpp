@@ -11,8 +11,10 @@
 #include "imaging/graph.h"
 #include "pictures/bmp_writer.h"
 #include "pictures/gif_loop_encoder.h"
+#include "pictures/html_page_encoder.h"
 #include "pictures/memory_sink.h"
 #include "pictures/png_encoder.h"
+#include "pictures/webp_loop_encoder.h"
 
 namespace {
 
@@ -149,7 +151,8 @@ TEST(Encoders, ASinkThatFillsUpFailsTheEncoding) {
   };
   const IndexedPicture picture = OddPicture();
   for (const Case& c :
-       {Case{"BMP", EncodeBmp}, Case{"PNG", EncodePng}, Case{"GIF", EncodeCyclingGif}}) {
+       {Case{"BMP", EncodeBmp}, Case{"PNG", EncodePng}, Case{"GIF", EncodeCyclingGif},
+        Case{"WebP", EncodeCyclingWebp}, Case{"page", EncodeCyclingPage}}) {
     MemorySink whole;
     ASSERT_TRUE(c.encode(picture, whole)) << c.format;
     for (const std::size_t room :

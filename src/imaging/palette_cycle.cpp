@@ -1,0 +1,3 @@
+#include "imaging/palette_cycle.h"
+
+void CyclePalette(Palette& palette) { palette.Rotate(1, 2, 0); }

@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""tintflux-render's web pages in a real browser: headless Chromium, driven through its DevTools
+pipe and cut off from the network, opens each page from disk. Its canvas must show exactly the
+picture of the same press's BMP file at the palette step the page reports, the steps must follow
+the clock at 100 a second, the screen must show the canvas sharp at the largest whole scale that
+fits, a click must pause and go on, and with reduced motion asked for the page starts paused.
+
+Usage: page_test.py PATH/TO/tintflux-render [unittest options]
+Exits with 77 (skipped) when no Chromium is installed.
+"""
+import base64
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+from browser_test import CHROMIUM, DevTools  # noqa: E402
+from cycling import colors_after  # noqa: E402
+
+RENDER = None  # set from the command line
+
+# What the page shows, read in one go: the step drawn and the pixels drawn belong together.
+SAMPLE = """(() => {
+  const canvas = document.getElementById("picture");
+  if (canvas === null || canvas.dataset.step === undefined) return null;
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let text = "";
+  for (let at = 0; at < data.length; at += 0x8000) {
+    text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+  }
+  const box = canvas.getBoundingClientRect();
+  return {step: Number(canvas.dataset.step), paused: canvas.dataset.paused, time: performance.now(),
+          rgba: btoa(text), box: [box.left, box.top, box.width, box.height]};
+})()"""
+
+
+def rgb(rgba):
+    """R, G, B bytes of R, G, B, A bytes, which must all be opaque."""
+    assert set(rgba[3::4]) == {255}, "the canvas is not opaque"
+    del rgba[3::4]
+    return bytes(rgba)
+
+
+class Page:
+    """One page in its own browser, with the network off."""
+
+    def __init__(self, test, path, viewport=(1000, 800), ratio=1, reduced_motion=False):
+        self.test = test
+        self.path = path
+        self.browser = DevTools(os.path.join(test.work, f"profile-{time.monotonic_ns()}"))
+        test.addCleanup(self.browser.close)
+        target = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.browser.call("Target.attachToTarget", targetId=target,
+                                         flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Network"):
+            self.call(f"{domain}.enable")
+        self.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                  downloadThroughput=-1, uploadThroughput=-1)
+        width, height = viewport
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=False)
+        if reduced_motion:
+            self.call("Emulation.setEmulatedMedia",
+                      features=[{"name": "prefers-reduced-motion", "value": "reduce"}])
+        self.call("Page.navigate", url="file://" + path)
+        self.browser.wait_for("Page.loadEventFired")
+
+    def call(self, method, **params):
+        return self.browser.call(method, self.session, **params)
+
+    def sample(self):
+        """The step, whether paused, the page's clock in ms, the canvas as R, G, B bytes and its box
+        in CSS pixels; waits for the first picture."""
+        deadline = time.monotonic() + 30
+        while True:
+            value = self.call("Runtime.evaluate", expression=SAMPLE,
+                              returnByValue=True)["result"].get("value")
+            if value is not None:
+                value["rgb"] = rgb(bytearray(base64.b64decode(value.pop("rgba"))))
+                return value
+            self.test.assertLess(time.monotonic(), deadline, "the page never drew its picture")
+            time.sleep(0.05)
+
+    def click(self, box):
+        left, top, width, height = box
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=left + width / 2, y=top + height / 2,
+                      button="left", clickCount=1)
+
+    def screenshot(self):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with Image.open(io.BytesIO(base64.b64decode(data))) as shot:
+            return shot.convert("RGB")
+
+    def assert_alone(self):
+        """Nothing was thrown and nothing but the page itself was asked for."""
+        thrown = [e for e in self.browser.events if e.get("method") == "Runtime.exceptionThrown"]
+        self.test.assertEqual(thrown, [])
+        asked = {e["params"]["request"]["url"] for e in self.browser.events
+                 if e.get("method") == "Network.requestWillBeSent"}
+        self.test.assertEqual(asked, {"file://" + self.path})
+
+
+@unittest.skipIf(CHROMIUM is None, "no Chromium installed")
+class PageTest(unittest.TestCase):
+    # (name, arguments, press): the viewer's size, one with its caption, and an odd size.
+    PAGES = [
+        ("plain", [], 1),
+        ("captioned", ["--caption"], 12),
+        ("odd", ["--size", "5x3"], 2),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="tintflux-page-test-")
+        cls.pages = {}  # name: (path of the page, its press's BMP)
+        for name, args, press in cls.PAGES:
+            for fmt in ("bmp", "html"):
+                out = os.path.join(cls.work, f"{name}-{fmt}")
+                result = subprocess.run([RENDER, "--format", fmt, "--presses", str(press), *args,
+                                         out], capture_output=True, timeout=120)
+                assert result.returncode == 0, result.stderr
+            file = os.path.join(cls.work, f"{name}-%s", f"press-{press:03d}.%s")
+            cls.pages[name] = (file % ("html", "html"), Bmp.read(file % ("bmp", "bmp")))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def assert_shows(self, sample, bmp, what):
+        self.assertTrue(sample["rgb"] == colors_after(bmp, sample["step"]),
+                        f"{what}: the canvas is not the picture at step {sample['step']}")
+
+    def test_the_canvas_is_the_picture_at_each_step_and_100_steps_a_second(self):
+        for name, (path, bmp) in self.pages.items():
+            with self.subTest(page=name):
+                page = Page(self, path)
+                first = page.sample()
+                time.sleep(2)
+                second = page.sample()
+                self.assert_shows(first, bmp, "first moment")
+                self.assert_shows(second, bmp, "second moment")
+                self.assertEqual((first["paused"], second["paused"]), ("false", "false"))
+                rate = (second["step"] - first["step"]) / ((second["time"] - first["time"]) / 1000)
+                self.assertAlmostEqual(rate, 100, delta=2)
+                page.assert_alone()
+
+    def test_the_screen_shows_it_sharp_at_the_largest_whole_scale_and_a_click_pauses(self):
+        cases = [  # (page, viewport in CSS pixels, device pixels per CSS pixel, expected scale)
+            ("plain", (1000, 800), 1, 3),
+            ("plain", (500, 400), 2, 3),
+            ("odd", (1000, 800), 1, 200),
+        ]
+        for name, viewport, ratio, scale in cases:
+            with self.subTest(page=name, viewport=viewport, ratio=ratio):
+                path, bmp = self.pages[name]
+                page = Page(self, path, viewport, ratio)
+                running = page.sample()
+                page.click(running["box"])
+                paused = page.sample()
+                self.assertEqual(paused["paused"], "true")
+                time.sleep(0.3)
+                still = page.sample()
+                self.assertEqual(still["step"], paused["step"], "the picture moved while paused")
+                self.assert_shows(still, bmp, "paused")
+
+                shot = page.screenshot()
+                left, top, _, _ = (round(side * ratio) for side in still["box"])
+                shown = shot.crop((left, top, left + bmp.width * scale, top + bmp.height * scale))
+                expected = Image.frombytes("RGB", (bmp.width, bmp.height),
+                                           colors_after(bmp, still["step"]))
+                expected = expected.resize((bmp.width * scale, bmp.height * scale), Image.NEAREST)
+                self.assertTrue(shown.tobytes() == expected.tobytes(),
+                                f"the screen does not show step {still['step']} at {scale}x")
+
+                page.click(still["box"])
+                resumed_at = time.monotonic()
+                time.sleep(0.3)
+                going = page.sample()
+                elapsed_steps = (time.monotonic() - resumed_at) * 100
+                self.assertEqual(going["paused"], "false")
+                # It goes on from the step it stopped at, not from where the clock got to.
+                self.assertGreater(going["step"], still["step"])
+                self.assertLessEqual(going["step"] - still["step"], elapsed_steps + 5)
+                self.assert_shows(going, bmp, "going on")
+                page.assert_alone()
+
+    def test_reduced_motion_starts_paused_until_a_click(self):
+        path, bmp = self.pages["captioned"]
+        page = Page(self, path, reduced_motion=True)
+        first = page.sample()
+        time.sleep(0.5)
+        held = page.sample()
+        self.assertEqual((first["step"], held["step"]), (0, 0))
+        self.assertEqual(held["paused"], "true")
+        self.assert_shows(held, bmp, "reduced motion")
+        page.click(held["box"])
+        time.sleep(0.5)
+        going = page.sample()
+        self.assertEqual(going["paused"], "false")
+        self.assertGreater(going["step"], 20)
+        self.assert_shows(going, bmp, "after the click")
+        page.assert_alone()
+
+
+def unpack(page):
+    """(width, height, palette as (r, g, b) entries, indexes) of a page, read by this test's own
+    code: the rows after their filter bytes (0 as they are, 1 less the left neighbour, 2 less the
+    pixel above), after the palette, deflated, in base64."""
+    width, height, colors = (int(re.search(rb'%s="(\d+)"' % name, page)[1])
+                             for name in (b"width", b"height", b"data-colors"))
+    data = zlib.decompress(base64.b64decode(re.search(rb'const PICTURE = "([^"]*)"', page)[1]))
+    palette = [tuple(data[3 * i:3 * i + 3]) for i in range(colors)]
+    at = 3 * colors
+    indexes = bytearray()
+    for y in range(height):
+        kind, row = data[at], data[at + 1:at + 1 + width]
+        at += 1 + width
+        for x in range(width):
+            base = (indexes[-1] if kind == 1 and x > 0 else
+                    indexes[-width] if kind == 2 and y > 0 else 0)
+            indexes.append((row[x] + base) % 256)
+    assert at == len(data), "bytes after the last row"
+    return width, height, palette, bytes(indexes)
+
+
+@unittest.skipIf(CHROMIUM is None, "no Chromium installed")
+class WebpInTheBrowserTest(unittest.TestCase):
+    def test_chromium_plays_the_webp_loop(self):
+        with tempfile.TemporaryDirectory(prefix="tintflux-webp-page-test-") as work:
+            self.work = work
+            for fmt in ("bmp", "webp"):
+                result = subprocess.run([RENDER, "--format", fmt, "--presses", "3", work],
+                                        capture_output=True, timeout=120)
+                self.assertEqual(result.returncode, 0, result.stderr)
+            # Presses whose 128 frames all look different, so two moments show two frames.
+            for press in (1, 3):
+                with self.subTest(press=press):
+                    name = f"press-{press:03d}"
+                    bmp = Bmp.read(os.path.join(work, name + ".bmp"))
+                    frames = [colors_after(bmp, 2 * frame) for frame in range(128)]
+                    path = os.path.join(work, name + ".html")
+                    with open(path, "w") as f:
+                        f.write(f'<!DOCTYPE html><body style="margin:0"><img src="{name}.webp">')
+                    page = Page(self, path)
+                    shown = []
+                    for _ in range(2):
+                        time.sleep(0.35)
+                        shot = page.screenshot().crop((0, 0, bmp.width, bmp.height)).tobytes()
+                        self.assertIn(shot, frames, "the screen shows no frame of the loop")
+                        shown.append(frames.index(shot))
+                    self.assertNotEqual(shown[0], shown[1], "the loop did not move")
+
+
+class PageFileTest(unittest.TestCase):
+    def test_the_page_holds_the_bmp_palette_and_indexes(self):
+        for args in ([], ["--caption", "--size", "1x1"], ["--size", "33x7", "--caption"]):
+            with self.subTest(args=args), tempfile.TemporaryDirectory(
+                    prefix="tintflux-page-file-test-") as work:
+                for fmt in ("bmp", "html"):
+                    result = subprocess.run([RENDER, "--format", fmt, "--presses", "3", *args,
+                                             work], capture_output=True, timeout=120)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                for press in (1, 2, 3):
+                    bmp = Bmp.read(os.path.join(work, f"press-{press:03d}.bmp"))
+                    with open(os.path.join(work, f"press-{press:03d}.html"), "rb") as f:
+                        width, height, palette, indexes = unpack(f.read())
+                    self.assertEqual((width, height), (bmp.width, bmp.height))
+                    self.assertEqual(palette, [tuple(entry) for entry in bmp.palette])
+                    self.assertTrue(indexes == bmp.indexes(), f"press {press}")
+
+    def test_the_page_is_one_small_file_that_asks_for_nothing(self):
+        with tempfile.TemporaryDirectory(prefix="tintflux-page-file-test-") as work:
+            result = subprocess.run([RENDER, "--format", "html", "--presses", "44", work],
+                                    capture_output=True, timeout=120)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(sorted(os.listdir(work)),
+                             [f"press-{k:03d}.html" for k in range(1, 45)])
+            for name in os.listdir(work):
+                with open(os.path.join(work, name), "rb") as f:
+                    page = f.read()
+                # Smaller than the BMP file, which holds the same picture uncompressed.
+                self.assertLess(len(page), 77_878, name)
+                self.assertIn(b"default-src 'none'", page)
+                for outside in (b"http:", b"https:", b"src=", b"href=", b"@"):
+                    self.assertNotIn(outside, page, name)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    RENDER = os.path.abspath(sys.argv.pop(1))
+    if CHROMIUM is None:
+        print("no Chromium installed: skipped", file=sys.stderr)
+        sys.exit(77)
+    unittest.main()
