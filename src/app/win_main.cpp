@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int PICTURE_BIT_COUNT = 8;
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 240;
 constexpr UINT_PTR TIMER_ID = 0;
 constexpr UINT TIMER_PERIOD_MS = 10;
 
@@ -20,7 +18,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                    int showCommand) {
   try {
     WindowEngine engine(showCommand, instance, previousInstance, commandLine);
-    TheImage.Initialize(PICTURE_BIT_COUNT, PICTURE_WIDTH, PICTURE_HEIGHT);
+    TheImage.Initialize(PICTURE_BIT_COUNT, PictureWidth, PictureHeight);
     GeneratePattern(CurrentPattern, &TheImage);
     Palette palette(256);
     ShowNewPicture(palette);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_line/argument_error.h"
+#include "patterns/pattern_generator.h"
 
 // What each press is written as: the viewer's BMP file, a PNG of the same picture, or the
 // picture's colour-cycling loop as an animated GIF.
@@ -12,7 +13,7 @@ enum class PictureFormat { BMP, PNG, GIF };
 struct RenderOptions {
   PictureFormat format = PictureFormat::BMP;
   bool caption = false;
-  int presses = 44;
+  int presses = PATTERN_COUNT;  // every pattern once
   int width = 320;
   int height = 240;
   std::string outputDirectory;
@@ -30,4 +31,5 @@ const char* FormatExtension(PictureFormat format);
 // --version; throws ArgumentError.
 RenderOptions ParseRenderOptions(int argc, const char* const* argv);
 
-extern const char* const RENDER_USAGE;
+// The --help text.
+std::string RenderUsage();
