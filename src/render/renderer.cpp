@@ -77,6 +77,7 @@ std::optional<Failure> RenderPresses(const RenderOptions& options, StagedOutput&
   std::optional<Failure> failure;
   int press = 0;
   const PictureTaker take = [&](BufferedGraph& picture) {
+    if (interruption::Requested()) return false;
     ++press;
     // The window shows the back image, caption and all; the writers read the front one.
     if (options.caption) picture.Present();

@@ -1,6 +1,8 @@
 #include "render/staged_output.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <system_error>
 
 #include "export/unpredictable_id.h"
@@ -102,7 +104,14 @@ void StagedOutput::Commit() {
 
 void StagedOutput::Abandon() noexcept {
   std::error_code ignored;
-  if (!staging.empty()) staging_folder::ClearStaging(staging);
+  // A run told to stop may still finish the file it was writing: cleared again until no file
+  // turns up, for a moment at most.
+  constexpr int ATTEMPTS = 100;
+  for (int attempt = 0; !staging.empty() && staging_folder::ClearStaging(staging) > 0 &&
+                        fs::exists(fs::symlink_status(staging, ignored)) && attempt < ATTEMPTS;
+       ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (lock != nullptr && !fs::exists(fs::symlink_status(staging, ignored))) lock->Remove();
   for (auto folder = created.rbegin(); folder != created.rend(); ++folder) {
     staging_folder::RemoveIfEmpty(*folder);

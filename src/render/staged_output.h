@@ -34,8 +34,7 @@ class StagedOutput {
 
   // Removes what the run made: its staged pictures, its staging folder and lock, and the folders
   // it created, if empty by then. Uses only what was settled when the staging folder was made, so
-  // another thread may call it while the run is still writing; a file begun in that very moment
-  // keeps the staging folder, which the next run clears away.
+  // another thread may call it while the run, told to stop, finishes the file it was writing.
   void Abandon() noexcept;
 
  private:

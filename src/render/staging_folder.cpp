@@ -53,16 +53,18 @@ void RemoveIfEmpty(const fs::path& folder) noexcept {
 
 // Only its own run writes into a staging folder: every file directly in it is a staged picture,
 // a temporary of one, or a journal being written.
-void ClearStaging(const fs::path& staging) noexcept {
+int ClearStaging(const fs::path& staging) noexcept {
   std::error_code error;
-  if (fs::symlink_status(staging, error).type() != fs::file_type::directory) return;
+  if (fs::symlink_status(staging, error).type() != fs::file_type::directory) return 0;
+  int removed = 0;
   for (const auto& entry : fs::directory_iterator(staging, error)) {
     if (entry.symlink_status(error).type() == fs::file_type::regular) {
-      fs::remove(entry.path(), error);
+      removed += fs::remove(entry.path(), error);
     }
   }
   RemoveIfEmpty(PreviousOf(staging));
   RemoveIfEmpty(staging);
+  return removed;
 }
 
 void ClearAbandoned(const fs::path& directory) noexcept {

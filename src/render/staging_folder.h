@@ -21,8 +21,8 @@ std::filesystem::path PreviousOf(const std::filesystem::path& staging);
 void RemoveIfEmpty(const std::filesystem::path& folder) noexcept;
 
 // Removes the files in `staging` (not those moved aside), then the folders if that leaves them
-// empty.
-void ClearStaging(const std::filesystem::path& staging) noexcept;
+// empty; returns how many files it removed.
+int ClearStaging(const std::filesystem::path& staging) noexcept;
 
 // Clears away the staging folders in `directory` whose runs were killed: completes the commit of
 // any that was killed while committing, then removes their pictures and temporaries, then the
