@@ -120,9 +120,9 @@ int Render(const RenderOptions& options) {
     Fail(INTERRUPTED_TEXT, interruption::EXIT_INTERRUPTED);
   });
 
-  std::optional<Failure> failure = RenderPresses(options, *output);
+  const std::optional<Failure> failure = RenderPresses(options, *output);
+  // From here on this thread ends the run: a stop signal that comes now lets the commit finish.
   interruption::Disarm();
-  if (interruption::Requested()) failure = {INTERRUPTED_TEXT, interruption::EXIT_INTERRUPTED};
   if (failure) {
     output.reset();  // what the run made is gone before the message says so
     return Fail(failure->message, failure->code);
