@@ -35,9 +35,7 @@ void Take(BufferedGraph& picture) {
 #ifdef _WIN32
 
 // The window is the system's, hidden: each picture taken posts the next key or the close.
-void PostNext(HWND window) {
-  PostMessageA(window, running->Wanted() ? WM_CHAR : WM_CLOSE, ' ', 0);
-}
+void PostNext(HWND window) { PostMessageA(window, running->Wanted() ? WM_CHAR : WM_CLOSE, ' ', 0); }
 
 void TakeForTheRun(HWND window, BufferedGraph& picture) {
   Take(picture);

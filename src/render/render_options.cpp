@@ -7,46 +7,56 @@
 #include "command_line/whole_number.h"
 #include "patterns/pattern_generator.h"
 
+namespace {
+
+// The counts are filled in from their definitions.
+constexpr std::string_view USAGE =
+    R"(Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] [--size WxH] OUTDIR
+
+Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...
+press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key
+press (pattern k mod {patterns} with its fresh palette, from the viewer's random stream as it runs
+from program start).
+
+  --format F    what each press is written as (default bmp):
+                  bmp  the viewer's own 8-bit BMP file
+                  png  the same picture as an 8-bit indexed PNG, press-NNN.png
+                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 ms
+                       each, two palette steps apart, looping for ever (2.56 s a loop)
+  --caption     draw the caption into every picture, as the window shows it
+  --presses N   number of key presses to replay, 1 ... {presses} (default {patterns}: every pattern once)
+  --size WxH    picture size in pixels, each side 1 ... {side} (default 320x240, the viewer's)
+  --help        show this text
+  --version     show the version of tintflux
+
+OUTDIR is created if needed. The press files take their names all at once, after every
+picture is written and on the disk: whatever ends the run, the names it writes hold
+all that they held before or all of its pictures, once it has ended (after SIGKILL or a
+power cut: once the next run into OUTDIR has started, which first completes the cut
+commit from its journal). Other files are left alone. SIGINT, SIGTERM and SIGHUP end
+the run at once with nothing written, unless its pictures are being put in place,
+which then finishes. Runs into one OUTDIR at once take turns to put theirs in place:
+the folder ends with the whole set of the run that committed last.
+
+Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be
+created or written, 130 when interrupted, 1 for any other failure (standard output that
+cannot be written included).
+)";
+
+void Fill(std::string& text, std::string_view field, int value) {
+  for (std::size_t at; (at = text.find(field)) != std::string::npos;) {
+    text.replace(at, field.size(), std::to_string(value));
+  }
+}
+
+}  // namespace
+
 std::string RenderUsage() {
-  const std::string patterns = std::to_string(PATTERN_COUNT);
-  return "Usage: tintflux-render [--format bmp|png|gif] [--caption] [--presses N] [--size WxH] "
-         "OUTDIR\n"
-         "\n"
-         "Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...\n"
-         "press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th "
-         "key\n"
-         "press (pattern k mod " + patterns + " with its fresh palette, from the viewer's random "
-         "stream as it runs\n"
-         "from program start).\n"
-         "\n"
-         "  --format F    what each press is written as (default bmp):\n"
-         "                  bmp  the viewer's own 8-bit BMP file\n"
-         "                  png  the same picture as an 8-bit indexed PNG, press-NNN.png\n"
-         "                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, "
-         "20 ms\n"
-         "                       each, two palette steps apart, looping for ever (2.56 s a loop)\n"
-         "  --caption     draw the caption into every picture, as the window shows it\n"
-         "  --presses N   number of key presses to replay, 1 ... " + std::to_string(MAX_PRESSES) +
-         " (default " + patterns + ": every pattern once)\n"
-         "  --size WxH    picture size in pixels, each side 1 ... " + std::to_string(MAX_SIDE) +
-         " (default 320x240, the viewer's)\n"
-         "  --help        show this text\n"
-         "  --version     show the version of tintflux\n"
-         "\n"
-         "OUTDIR is created if needed. The press files take their names all at once, after every\n"
-         "picture is written and on the disk: whatever ends the run, the names it writes hold\n"
-         "all that they held before or all of its pictures, once it has ended (after SIGKILL or a\n"
-         "power cut: once the next run into OUTDIR has started, which first completes the cut\n"
-         "commit from its journal). Other files are left alone. SIGINT, SIGTERM and SIGHUP end\n"
-         "the run at once with nothing written, unless its pictures are being put in place,\n"
-         "which then finishes. Runs into one OUTDIR at once take turns to put theirs in place:\n"
-         "the folder ends with the whole set of the run that committed last.\n"
-         "\n"
-         "Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that "
-         "cannot be\n"
-         "created or written, 130 when interrupted, 1 for any other failure (standard output "
-         "that\n"
-         "cannot be written included).\n";
+  std::string text(USAGE);
+  Fill(text, "{patterns}", PATTERN_COUNT);
+  Fill(text, "{presses}", MAX_PRESSES);
+  Fill(text, "{side}", MAX_SIDE);
+  return text;
 }
 
 namespace {

@@ -137,9 +137,9 @@ int Render(const RenderOptions& options) {
   }
 
   const int count = options.presses;
-  return Print("Wrote " + std::to_string(count) + (count == 1 ? " picture" : " pictures") +
-               " of " + SizeText(options) + " to " + EscapedArgument(options.outputDirectory) +
-               ": " + (count == 1 ? "" : PressFileName(1, options.format) + " ... ") +
+  return Print("Wrote " + std::to_string(count) + (count == 1 ? " picture" : " pictures") + " of " +
+               SizeText(options) + " to " + EscapedArgument(options.outputDirectory) + ": " +
+               (count == 1 ? "" : PressFileName(1, options.format) + " ... ") +
                PressFileName(count, options.format) + "\n");
 }
 

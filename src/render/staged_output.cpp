@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <system_error>
+#include <thread>
 
 #include "export/unpredictable_id.h"
 #include "render/folder_commit.h"

@@ -41,7 +41,8 @@ std::unique_ptr<WriterLock> WriterLock::TakeOverAbandoned(const std::filesystem:
 std::unique_ptr<WriterLock> WriterLock::Wait(const std::filesystem::path& path) {
   for (;;) {
     const HANDLE handle = OpenUnshared(path, OPEN_ALWAYS);
-    if (handle != INVALID_HANDLE_VALUE) return std::unique_ptr<WriterLock>(new WriterLock(path, handle));
+    if (handle != INVALID_HANDLE_VALUE)
+      return std::unique_ptr<WriterLock>(new WriterLock(path, handle));
     if (GetLastError() != ERROR_SHARING_VIOLATION) {
       errno = EACCES;
       return nullptr;
@@ -126,7 +127,8 @@ std::unique_ptr<WriterLock> WriterLock::Wait(const std::filesystem::path& path) 
     }
     if (!WaitForLock(fd)) {
       // A file system without locks: as in Create, the run goes on unserialised.
-      if (errno == ENOLCK || errno == EOPNOTSUPP) return std::unique_ptr<WriterLock>(new WriterLock(path, fd));
+      if (errno == ENOLCK || errno == EOPNOTSUPP)
+        return std::unique_ptr<WriterLock>(new WriterLock(path, fd));
       const int reason = errno;
       close(fd);
       errno = reason;

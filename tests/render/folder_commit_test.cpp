@@ -121,8 +121,8 @@ TEST_F(FolderCommitTest, ResumeUndoesACommitThatCanNoLongerBeCompleted) {
   fs::create_directory(out / "press-003.bmp");
   WriteJournal({"tintflux-render commit", NAMES[0], NAMES[1], NAMES[2], "end"});
   EXPECT_TRUE(folder_commit::Resume(out, staging));
-  EXPECT_EQ(Output(), (Files{{"press-001.bmp", "old 1"}, {"press-003.bmp/", ""},
-                             {"notes.txt", "mine"}}));
+  EXPECT_EQ(Output(),
+            (Files{{"press-001.bmp", "old 1"}, {"press-003.bmp/", ""}, {"notes.txt", "mine"}}));
   EXPECT_EQ(ReadFile(staging / "press-001.bmp"), "new 1");
   EXPECT_FALSE(folder_commit::HasJournal(staging));
 }
@@ -148,8 +148,9 @@ TEST(PictureName, IsPressDigitsDotExtension) {
   for (const char* name : {"press-001.bmp", "press-999.gif", "press-042.webp", "press-7.png"}) {
     EXPECT_TRUE(folder_commit::IsPictureName(name)) << name;
   }
-  for (const char* name : {"press-.bmp", "press-001.", "press-001", "press-0a1.bmp", "../press-1.bmp",
-                           "press-001.b/p", "press-001.BMP", "press-001.bmp.tmp", ""}) {
+  for (const char* name :
+       {"press-.bmp", "press-001.", "press-001", "press-0a1.bmp", "../press-1.bmp", "press-001.b/p",
+        "press-001.BMP", "press-001.bmp.tmp", ""}) {
     EXPECT_FALSE(folder_commit::IsPictureName(name)) << name;
   }
 }

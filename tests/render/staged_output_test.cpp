@@ -37,7 +37,8 @@ TEST_F(StagedOutputTest, PicturesAppearOnlyOnCommitAndTheStagingGoes) {
   Stage(output, "press-001.bmp", "one");
   Stage(output, "press-002.bmp", "two");
   Files staged = Snapshot(out);
-  for (const auto& [name, text] : staged) EXPECT_TRUE(name.starts_with(".tintflux-render-")) << name;
+  for (const auto& [name, text] : staged)
+    EXPECT_TRUE(name.starts_with(".tintflux-render-")) << name;
   output.Commit();
   EXPECT_EQ(Snapshot(out), (Files{{"press-001.bmp", "one"}, {"press-002.bmp", "two"}}));
 }
@@ -49,8 +50,8 @@ TEST_F(StagedOutputTest, AbandonRemovesOnlyWhatTheRunMade) {
     Stage(output, "press-001.bmp", "one");
     WriteFile(folder / "kept" / "new" / "theirs.txt", "theirs");
   }
-  EXPECT_EQ(Snapshot(folder), (Files{{"kept/", ""}, {"kept/new/", ""},
-                                     {"kept/new/theirs.txt", "theirs"}}));
+  EXPECT_EQ(Snapshot(folder),
+            (Files{{"kept/", ""}, {"kept/new/", ""}, {"kept/new/theirs.txt", "theirs"}}));
 }
 
 TEST_F(StagedOutputTest, TwoRunsIntoOneFolderCommitInTurn) {
@@ -80,7 +81,8 @@ TEST_F(StagedOutputTest, TheNextRunCompletesOrClearsWhatKilledRunsLeft) {
   fs::rename(out / "press-001.bmp", committing / "previous" / "press-001.bmp");
   WriteFile(out / "press-001.bmp", "killed 1");
   WriteFile(committing / "press-002.bmp", "killed 2");
-  WriteFile(committing / "commit-journal", "tintflux-render commit\npress-001.bmp\npress-002.bmp\nend\n");
+  WriteFile(committing / "commit-journal",
+            "tintflux-render commit\npress-001.bmp\npress-002.bmp\nend\n");
   // Pictures moved aside by a run of old, with no journal: never removed.
   const fs::path aside = Killed(out, "000000000000000c");
   WriteFile(aside / "previous" / "press-009.bmp", "old 9");

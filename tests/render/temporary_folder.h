@@ -13,7 +13,8 @@
 class TemporaryFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tintflux-render-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tintflux-render-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
   }
