@@ -5,6 +5,7 @@
 
 #ifdef _WIN32
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #else
 #include <memory>
@@ -42,10 +43,18 @@ void TakeForTheRun(HWND window, BufferedGraph& picture) {
   PostNext(window);
 }
 
+// The program names its window class after bits of its instance handle, and takes a window of that
+// class for its own second copy: under another handle than the viewer's (a module's is a multiple
+// of 64 KB), a running viewer does not stop it.
+HINSTANCE RenderersInstance() {
+  return reinterpret_cast<HINSTANCE>(reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)) +
+                                     4);
+}
+
 // The system keeps windows of its own on the thread too (the input method's).
 BOOL CALLBACK KeepProgramsWindow(HWND window, LPARAM found) {
   if (reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) !=
-      GetModuleHandleA(nullptr)) {
+      RenderersInstance()) {
     return TRUE;
   }
   *reinterpret_cast<HWND*>(found) = window;
@@ -66,7 +75,7 @@ int RunProgram() {
     if (window != nullptr) PostNext(window);
   });
   char commandLine[] = "";
-  const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_HIDE);
+  const int result = WinMain(RenderersInstance(), nullptr, commandLine, SW_HIDE);
   ended = true;
   firstKey.join();
   return result;
