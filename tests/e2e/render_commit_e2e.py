@@ -138,6 +138,10 @@ class CommitTest(unittest.TestCase):
             if returncode == 130:
                 self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
                 self.assert_whole(out, (OLD,))
+            elif returncode == -signal.SIGHUP:
+                # Hung up before it could take the signal (a slow start, as under sanitizers):
+                # it had made nothing yet.
+                self.assert_whole(out, (OLD,))
             else:
                 self.assertEqual(returncode, 0, stderr)
                 self.assert_whole(out, (KILLED,))
