@@ -72,8 +72,8 @@ struct Failure {
 
 // Runs the program, every press's picture written into the staging folder; returns why it
 // stopped early, or nothing.
-std::optional<Failure> RenderPresses(const RenderOptions& options, StagedOutput& output) {
-  ProgressLine progress(stderr, options.presses);
+std::optional<Failure> RenderPresses(const RenderOptions& options, StagedOutput& output,
+                                     ProgressLine& progress) {
   std::optional<Failure> failure;
   int press = 0;
   const PictureTaker take = [&](BufferedGraph& picture) {
@@ -115,14 +115,17 @@ int Render(const RenderOptions& options) {
         DirectoryText(options) + ": cannot be created or written (" + error.code().message() + ")",
         EXIT_BAD_ARGUMENT);
   }
-  interruption::Arm([&output] {
+  std::optional<ProgressLine> progress(std::in_place, stderr, options.presses);
+  interruption::Arm([&output, &progress] {
     output->Abandon();
+    progress->Clear();
     Fail(INTERRUPTED_TEXT, interruption::EXIT_INTERRUPTED);
   });
 
-  const std::optional<Failure> failure = RenderPresses(options, *output);
+  const std::optional<Failure> failure = RenderPresses(options, *output, *progress);
   // From here on this thread ends the run: a stop signal that comes now lets the commit finish.
   interruption::Disarm();
+  progress.reset();
   if (failure) {
     output.reset();  // what the run made is gone before the message says so
     return Fail(failure->message, failure->code);
