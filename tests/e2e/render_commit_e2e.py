@@ -106,7 +106,8 @@ class CommitTest(unittest.TestCase):
 
     def end_runs(self, number):
         """A run into a folder of old pictures, ended by `number` at a random moment of the run
-        or, every other round, as soon as it moves old pictures aside. Yields (folder, exit)."""
+        or, every other round, as soon as it moves old pictures aside. Yields (folder, exit status,
+        standard error)."""
         span = self.run_time()
         for round_number in rounds():
             out = self.folder_with_old_pictures(round_number)
