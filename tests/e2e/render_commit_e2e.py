@@ -122,7 +122,9 @@ class CommitTest(unittest.TestCase):
 
     def test_a_killed_run_is_completed_or_undone_by_the_next_run(self):
         mixed_after_kill = 0
+        kills = 0
         for out, returncode, _ in self.end_runs(signal.SIGKILL):
+            kills += 1
             self.assertIn(returncode, (0, -signal.SIGKILL))
             widths = {width(os.path.join(out, n)) for n in names() if os.path.exists(os.path.join(out, n))}
             mixed_after_kill += len(widths) > 1
@@ -131,11 +133,13 @@ class CommitTest(unittest.TestCase):
             self.assertEqual(following.returncode, 0, following.stderr)
             self.assert_whole(out, (OLD, KILLED), first=NEXT)
         # Not asserted, but said: how often the kill landed in the middle of a commit.
-        print(f"\n{mixed_after_kill} kills left a commit for the next run to complete",
+        print(f"\n{mixed_after_kill} of {kills} kills left a commit for the next run to complete",
               file=sys.stderr)
 
     def test_a_hang_up_ends_the_run_with_nothing_or_everything_written(self):
+        endings = {}
         for out, returncode, stderr in self.end_runs(signal.SIGHUP):
+            endings[returncode] = endings.get(returncode, 0) + 1
             if returncode == 130:
                 self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
                 self.assert_whole(out, (OLD,))
@@ -146,9 +150,12 @@ class CommitTest(unittest.TestCase):
             else:
                 self.assertEqual(returncode, 0, stderr)
                 self.assert_whole(out, (KILLED,))
+        print(f"\nhang-ups, by exit status: {endings}", file=sys.stderr)
 
     def test_two_runs_at_once_leave_one_whole_set(self):
+        pairs = 0
         for round_number in rounds():
+            pairs += 1
             out = self.folder_with_old_pictures(round_number)
             runs = {side: self.start(side, out) for side in (KILLED, NEXT)}
             succeeded = []
@@ -161,6 +168,7 @@ class CommitTest(unittest.TestCase):
                     self.assertEqual(stderr.count("\n"), 1, stderr)
             self.assertTrue(succeeded)
             self.assert_whole(out, succeeded)
+        print(f"\n{pairs} pairs of runs at once", file=sys.stderr)
 
 
 if __name__ == "__main__":
