@@ -15,6 +15,9 @@ const char* PicturePath = "C:\\Temp\\tintflux.bmp";
 #else
 const char* PicturePath = "/tmp/tintflux.bmp";
 #endif
+int PictureWidth = PICTURE_WIDTH;
+int PictureHeight = PICTURE_HEIGHT;
+void (*TakePicture)(HWND window, BufferedGraph& picture) = SavePicture;
 
 namespace {
 
@@ -48,17 +51,20 @@ LRESULT CALLBACK OnTimer(HWND window, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CALLBACK OnChar(HWND, UINT, WPARAM, LPARAM) {
+LRESULT CALLBACK OnChar(HWND window, UINT, WPARAM, LPARAM) {
   CurrentPattern = CurrentPattern + 1;
   if (CurrentPattern >= PATTERN_COUNT) CurrentPattern = 0;
   GeneratePattern(CurrentPattern, &TheImage);
   Palette palette(256);
   ShowNewPicture(palette);
-  // Without a path (a front end that keeps no files) the picture is only shown.
-  if (PicturePath == nullptr) return 0;
-  // The front image was presented before the caption was drawn: the file holds no caption.
-  // A failed save is said once; the show goes on.
-  const int saved = BmpWriter().Save(PicturePath, TheImage);
-  saveFailures.Note(PicturePath, saved, errno);
+  TakePicture(window, TheImage);
   return 0;
+}
+
+void SavePicture(HWND, BufferedGraph& picture) {
+  // Without a path (a front end that keeps no files) the picture is only shown.
+  if (PicturePath == nullptr) return;
+  // The front image was presented before the caption was drawn: the file holds no caption.
+  const int saved = BmpWriter().Save(PicturePath, picture);
+  saveFailures.Note(PicturePath, saved, errno);
 }

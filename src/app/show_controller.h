@@ -18,6 +18,13 @@ extern BufferedGraph TheImage;
 extern int CurrentPattern;
 // Where every new picture is saved; null saves none.
 extern const char* PicturePath;
+// The picture's size in pixels: PICTURE_WIDTH x PICTURE_HEIGHT unless a front end sets another
+// before WinMain.
+extern int PictureWidth;
+extern int PictureHeight;
+// What becomes of every new picture once it is shown: SavePicture unless a front end that writes
+// its pictures elsewhere puts its own here before WinMain.
+extern void (*TakePicture)(HWND window, BufferedGraph& picture);
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand);
@@ -26,6 +33,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
 LRESULT CALLBACK OnTimer(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The next pattern, shown and saved.
 LRESULT CALLBACK OnChar(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Saves the picture to PicturePath (nothing without one); a failure is said once, the show goes on.
+void SavePicture(HWND window, BufferedGraph& picture);
 
 // Gives the freshly drawn pattern its sine palette, presents it and draws the caption into the
 // back image only.

@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                    int showCommand) {
   try {
     WindowEngine engine(showCommand, instance, previousInstance, commandLine);
-    TheImage.Initialize(PICTURE_BIT_COUNT, PICTURE_WIDTH, PICTURE_HEIGHT);
+    TheImage.Initialize(PICTURE_BIT_COUNT, PictureWidth, PictureHeight);
     GeneratePattern(CurrentPattern, &TheImage);
     Palette palette(256);
     ShowNewPicture(palette);

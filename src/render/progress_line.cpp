@@ -20,8 +20,10 @@ ProgressLine::ProgressLine(std::FILE* stream, int total)
       enabled(isatty(fileno(stream)) != 0),
       start(std::chrono::steady_clock::now()) {}
 
-ProgressLine::~ProgressLine() {
-  if (shown) std::fputs("\r\033[K", stream);  // leave the terminal line clean
+ProgressLine::~ProgressLine() { Clear(); }
+
+void ProgressLine::Clear() {
+  if (shown.exchange(false)) std::fputs("\r\033[K", stream);
 }
 
 void ProgressLine::Update(int done) {

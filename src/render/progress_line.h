@@ -2,6 +2,7 @@
 // the work has taken longer than a moment, so quick runs and redirected output stay quiet.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -13,11 +14,13 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void Update(int done);
+  // Takes the line off the terminal, so that a message can follow; another thread may call it.
+  void Clear();
 
  private:
   std::FILE* stream;
   int total;
   bool enabled;
-  bool shown = false;
+  std::atomic<bool> shown = false;
   std::chrono::steady_clock::time_point start;
 };

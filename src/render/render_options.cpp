@@ -5,39 +5,68 @@
 #include "command_line/argument_reader.h"
 #include "command_line/escaped_argument.h"
 #include "command_line/whole_number.h"
+#include "patterns/pattern_generator.h"
 #include "pictures/webp_loop_encoder.h"
 
-const char* const RENDER_USAGE =
-    "Usage: tintflux-render [--format bmp|png|gif|webp|html] [--caption] [--presses N] [--size "
-    "WxH]\n"
-    "                       OUTDIR\n"
-    "\n"
-    "Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...\n"
-    "press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key\n"
-    "press (pattern k mod 44 with its fresh palette, from the viewer's random stream as it runs\n"
-    "from program start). OUTDIR is created if needed; existing press files are replaced only "
-    "once\n"
-    "every picture has been written.\n"
-    "\n"
-    "  --format F    what each press is written as (default bmp):\n"
-    "                  bmp  the viewer's own 8-bit BMP file\n"
-    "                  png  the same picture as an 8-bit indexed PNG, press-NNN.png\n"
-    "                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 "
-    "ms\n"
-    "                       each, two palette steps apart, looping for ever (2.56 s a loop)\n"
-    "                  webp the same loop as a lossless animated WebP, press-NNN.webp (each side\n"
-    "                       at most 16383)\n"
-    "                  html a page that shows the picture cycling at the viewer's 100 steps a\n"
-    "                       second, press-NNN.html: one file, no network; a click pauses\n"
-    "  --caption     draw the caption into every picture, as the window shows it\n"
-    "  --presses N   number of key presses to replay, 1 ... 999 (default 44: every pattern once)\n"
-    "  --size WxH    picture size in pixels, each side 1 ... 16384 (default 320x240, the "
-    "viewer's)\n"
-    "  --help        show this text\n"
-    "  --version     show the version of tintflux\n"
-    "\n"
-    "Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be\n"
-    "created or written, 1 for any other failure.\n";
+namespace {
+
+// The counts are filled in from their definitions.
+constexpr std::string_view USAGE =
+    R"(Usage: tintflux-render [--format bmp|png|gif|webp|html] [--caption] [--presses N] [--size WxH]
+                       OUTDIR
+
+Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...
+press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after its k-th key
+press (pattern k mod {patterns} with its fresh palette, from the viewer's random stream as it runs
+from program start).
+
+  --format F    what each press is written as (default bmp):
+                  bmp  the viewer's own 8-bit BMP file
+                  png  the same picture as an 8-bit indexed PNG, press-NNN.png
+                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 ms
+                       each, two palette steps apart, looping for ever (2.56 s a loop)
+                  webp the same loop as a lossless animated WebP, press-NNN.webp (each side
+                       at most {webp_side})
+                  html a page that shows the picture cycling at the viewer's 100 steps a
+                       second, press-NNN.html: one file, no network; a click pauses
+  --caption     draw the caption into every picture, as the window shows it
+  --presses N   number of key presses to replay, 1 ... {presses} (default {patterns}: every pattern once)
+  --size WxH    picture size in pixels, each side 1 ... {side} (default {width}x{height}, the viewer's)
+  --help        show this text
+  --version     show the version of tintflux
+
+OUTDIR is created if needed. The press files take their names all at once, after every
+picture is written and on the disk: whatever ends the run, the names it writes hold
+all that they held before or all of its pictures, once it has ended (after SIGKILL or a
+power cut: once the next run into OUTDIR has started, which first completes the cut
+commit from its journal). Other files are left alone. SIGINT, SIGTERM and SIGHUP end
+the run at once with nothing written, unless its pictures are being put in place,
+which then finishes. Runs into one OUTDIR at once take turns to put theirs in place:
+the folder ends with the whole set of the run that committed last.
+
+Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be
+created or written, 130 when interrupted, 1 for any other failure (standard output that
+cannot be written included).
+)";
+
+void Fill(std::string& text, std::string_view field, int value) {
+  for (std::size_t at; (at = text.find(field)) != std::string::npos;) {
+    text.replace(at, field.size(), std::to_string(value));
+  }
+}
+
+}  // namespace
+
+std::string RenderUsage() {
+  std::string text(USAGE);
+  Fill(text, "{patterns}", PATTERN_COUNT);
+  Fill(text, "{presses}", MAX_PRESSES);
+  Fill(text, "{side}", MAX_SIDE);
+  Fill(text, "{webp_side}", WEBP_MAX_SIDE);
+  Fill(text, "{width}", PICTURE_WIDTH);
+  Fill(text, "{height}", PICTURE_HEIGHT);
+  return text;
+}
 
 namespace {
 

@@ -15,7 +15,7 @@ enum class PictureFormat { BMP, PNG, GIF, WEBP, HTML };
 struct RenderOptions {
   PictureFormat format = PictureFormat::BMP;
   bool caption = false;
-  int presses = PATTERN_COUNT;
+  int presses = PATTERN_COUNT;  // every pattern once
   int width = PICTURE_WIDTH;
   int height = PICTURE_HEIGHT;
   std::string outputDirectory;
@@ -33,4 +33,5 @@ const char* FormatExtension(PictureFormat format);
 // --version; throws ArgumentError.
 RenderOptions ParseRenderOptions(int argc, const char* const* argv);
 
-extern const char* const RENDER_USAGE;
+// The --help text.
+std::string RenderUsage();

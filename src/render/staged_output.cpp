@@ -1,49 +1,38 @@
 #include "render/staged_output.h"
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "pictures/unpredictable_id.h"
+#include "render/folder_commit.h"
 #include "render/staging_folder.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A commit's steps so far, undone in reverse if a later one fails.
-struct CommitSteps {
-  struct Step {
-    fs::path from, to;
-  };
-  std::vector<Step> done;
-
-  void Rename(const fs::path& from, const fs::path& to) {
-    fs::rename(from, to);
-    done.push_back({from, to});
-  }
-  void Undo() noexcept {
-    std::error_code ignored;
-    for (auto step = done.rbegin(); step != done.rend(); ++step) {
-      fs::rename(step->to, step->from, ignored);
-    }
-  }
-};
-
-}  // namespace
-
 StagedOutput::StagedOutput(const fs::path& directory) : directory(directory) {
   try {
     CreateDirectories();
-    staging_folder::ClearAbandoned(directory);
-    CreateStaging();
+    // The staging folder is made before the commit lock goes, so that a run ending meanwhile
+    // never finds the folder it made empty and removes it under this one.
+    const std::unique_ptr<WriterLock> commitLock = TakeCommitLock();
+    try {
+      staging_folder::ClearAbandoned(directory);
+      CreateStaging();
+    } catch (...) {
+      commitLock->Remove();
+      throw;
+    }
+    commitLock->Remove();
   } catch (...) {
-    Discard();
+    Abandon();
     throw;
   }
 }
 
 StagedOutput::~StagedOutput() {
-  if (!committed) Discard();
+  if (!committed) Abandon();
 }
 
 // Each missing folder is made here, one at a time, so that exactly the ones this run made are
@@ -61,6 +50,16 @@ void StagedOutput::CreateDirectories() {
     throw fs::filesystem_error("not a folder", directory,
                                std::make_error_code(std::errc::not_a_directory));
   }
+}
+
+std::unique_ptr<WriterLock> StagedOutput::TakeCommitLock() {
+  const fs::path path = staging_folder::CommitLockOf(directory);
+  std::unique_ptr<WriterLock> commitLock = WriterLock::Wait(path);
+  if (commitLock == nullptr) {
+    throw fs::filesystem_error("cannot take the folder's commit lock", path,
+                               std::error_code(errno, std::generic_category()));
+  }
+  return commitLock;
 }
 
 void StagedOutput::CreateStaging() {
@@ -87,43 +86,31 @@ std::string StagedOutput::StagePath(const std::string& name) {
   return (staging / name).string();
 }
 
-// Whatever has a picture's name is moved aside first and put back if a later step fails, so the
-// folder ends with every new picture or with everything as it was. A folder in the way is not
-// ours to move: the commit fails before anything has changed.
 void StagedOutput::Commit() {
-  for (const std::string& name : names) {
-    if (fs::is_directory(fs::symlink_status(directory / name))) {
-      throw fs::filesystem_error("a folder has the picture's name", directory / name,
-                                 std::make_error_code(std::errc::is_a_directory));
-    }
-  }
-  const fs::path previous = staging_folder::PreviousOf(staging);
-  CommitSteps steps;
+  const std::unique_ptr<WriterLock> commitLock = TakeCommitLock();
   try {
-    for (const std::string& name : names) {
-      if (fs::exists(fs::symlink_status(directory / name))) {
-        steps.Rename(directory / name, previous / name);
-      }
-      steps.Rename(staging / name, directory / name);
-    }
+    staging_folder::ClearAbandoned(directory);
+    folder_commit::Commit(directory, staging, names);
   } catch (...) {
-    steps.Undo();
+    commitLock->Remove();
     throw;
   }
   committed = true;
-  std::error_code ignored;
-  for (const std::string& name : names) fs::remove(previous / name, ignored);
-  staging_folder::RemoveIfEmpty(previous);
+  staging_folder::RemoveIfEmpty(staging_folder::PreviousOf(staging));
   staging_folder::RemoveIfEmpty(staging);
   lock->Remove();
+  commitLock->Remove();
 }
 
-void StagedOutput::Discard() noexcept {
+void StagedOutput::Abandon() noexcept {
   std::error_code ignored;
-  if (!staging.empty()) {
-    for (const std::string& name : names) fs::remove(staging / name, ignored);
-    staging_folder::RemoveIfEmpty(staging_folder::PreviousOf(staging));
-    staging_folder::RemoveIfEmpty(staging);
+  // A run told to stop may still finish the file it was writing: cleared again until no file
+  // turns up, for a moment at most.
+  constexpr int ATTEMPTS = 100;
+  for (int attempt = 0; !staging.empty() && staging_folder::ClearStaging(staging) > 0 &&
+                        fs::exists(fs::symlink_status(staging, ignored)) && attempt < ATTEMPTS;
+       ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (lock != nullptr && !fs::exists(fs::symlink_status(staging, ignored))) lock->Remove();
   for (auto folder = created.rbegin(); folder != created.rend(); ++folder) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "pictures/unpredictable_id.h"
+#include "render/folder_commit.h"
 #include "render/writer_lock.h"
 
 namespace fs = std::filesystem;
@@ -28,23 +29,6 @@ std::string StagingOfLock(std::string_view name) {
   return IsHexDigits(id) ? std::string(PREFIX) + std::string(id) : std::string();
 }
 
-// What a run writes into its staging folder: its pictures and their temporaries.
-bool IsStagedPicture(const fs::directory_entry& entry) {
-  std::error_code error;
-  return entry.path().filename().string().starts_with("press-") &&
-         entry.symlink_status(error).type() == fs::file_type::regular;
-}
-
-void ClearStaging(const fs::path& staging) noexcept {
-  std::error_code error;
-  if (fs::symlink_status(staging, error).type() != fs::file_type::directory) return;
-  for (const auto& entry : fs::directory_iterator(staging, error)) {
-    if (IsStagedPicture(entry)) fs::remove(entry.path(), error);
-  }
-  RemoveIfEmpty(PreviousOf(staging));
-  RemoveIfEmpty(staging);
-}
-
 }  // namespace
 
 std::string NewName() { return std::string(PREFIX) + UnpredictableId(); }
@@ -54,6 +38,8 @@ fs::path LockOf(const fs::path& staging) {
   lock += LOCK_SUFFIX;
   return lock;
 }
+
+fs::path CommitLockOf(const fs::path& directory) { return directory / ".tintflux-render.lock"; }
 
 fs::path PreviousOf(const fs::path& staging) { return staging / "previous"; }
 
@@ -65,6 +51,22 @@ void RemoveIfEmpty(const fs::path& folder) noexcept {
   }
 }
 
+// Only its own run writes into a staging folder: every file directly in it is a staged picture,
+// a temporary of one, or a journal being written.
+int ClearStaging(const fs::path& staging) noexcept {
+  std::error_code error;
+  if (fs::symlink_status(staging, error).type() != fs::file_type::directory) return 0;
+  int removed = 0;
+  for (const auto& entry : fs::directory_iterator(staging, error)) {
+    if (entry.symlink_status(error).type() == fs::file_type::regular) {
+      removed += fs::remove(entry.path(), error);
+    }
+  }
+  RemoveIfEmpty(PreviousOf(staging));
+  RemoveIfEmpty(staging);
+  return removed;
+}
+
 void ClearAbandoned(const fs::path& directory) noexcept {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
@@ -72,6 +74,11 @@ void ClearAbandoned(const fs::path& directory) noexcept {
     if (staging.empty()) continue;
     const auto lock = WriterLock::TakeOverAbandoned(entry.path());
     if (lock == nullptr) continue;
+    // A journal says its commit was cut short: it is completed (or undone) first.
+    if (folder_commit::HasJournal(directory / staging) &&
+        !folder_commit::Resume(directory, directory / staging)) {
+      continue;
+    }
     ClearStaging(directory / staging);
     // A folder that keeps pictures a killed commit had moved aside keeps its lock too.
     if (!fs::exists(fs::symlink_status(directory / staging, error))) lock->Remove();

@@ -38,6 +38,19 @@ std::unique_ptr<WriterLock> WriterLock::TakeOverAbandoned(const std::filesystem:
   return std::unique_ptr<WriterLock>(new WriterLock(path, handle));
 }
 
+std::unique_ptr<WriterLock> WriterLock::Wait(const std::filesystem::path& path) {
+  for (;;) {
+    const HANDLE handle = OpenUnshared(path, OPEN_ALWAYS);
+    if (handle != INVALID_HANDLE_VALUE)
+      return std::unique_ptr<WriterLock>(new WriterLock(path, handle));
+    if (GetLastError() != ERROR_SHARING_VIOLATION) {
+      errno = EACCES;
+      return nullptr;
+    }
+    Sleep(10);
+  }
+}
+
 WriterLock::~WriterLock() {
   if (!removed) CloseHandle(handle);
 }
@@ -63,6 +76,18 @@ bool StillAtPath(int fd, const std::filesystem::path& path) {
 
 bool Lock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
+bool OwnRegularFile(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
+}
+
+bool WaitForLock(int fd) {
+  int result = 0;
+  while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  return result == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<WriterLock> WriterLock::Create(const std::filesystem::path& path) {
@@ -82,13 +107,36 @@ std::unique_ptr<WriterLock> WriterLock::Create(const std::filesystem::path& path
 std::unique_ptr<WriterLock> WriterLock::TakeOverAbandoned(const std::filesystem::path& path) {
   const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat info {};
-  const bool ours = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
-  if (!ours || !Lock(fd) || !StillAtPath(fd, path)) {
+  if (!OwnRegularFile(fd) || !Lock(fd) || !StillAtPath(fd, path)) {
     close(fd);
     return nullptr;
   }
   return std::unique_ptr<WriterLock>(new WriterLock(path, fd));
+}
+
+// The holder removes the file while still holding it: a run that opened it meanwhile finds, once
+// it holds it, that the file is no longer at the path, and starts again.
+std::unique_ptr<WriterLock> WriterLock::Wait(const std::filesystem::path& path) {
+  for (;;) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    if (!OwnRegularFile(fd)) {
+      close(fd);
+      errno = EPERM;
+      return nullptr;
+    }
+    if (!WaitForLock(fd)) {
+      // A file system without locks: as in Create, the run goes on unserialised.
+      if (errno == ENOLCK || errno == EOPNOTSUPP)
+        return std::unique_ptr<WriterLock>(new WriterLock(path, fd));
+      const int reason = errno;
+      close(fd);
+      errno = reason;
+      return nullptr;
+    }
+    if (StillAtPath(fd, path)) return std::unique_ptr<WriterLock>(new WriterLock(path, fd));
+    close(fd);
+  }
 }
 
 WriterLock::~WriterLock() { close(handle); }

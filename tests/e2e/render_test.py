@@ -427,6 +427,45 @@ class RenderTest(unittest.TestCase):
         self.assertIn(b"press 20 of 20", shown)
         self.assertIn("press-020.bmp", result.stdout)
 
+    def test_standard_output_that_cannot_be_written_is_an_error(self):
+        out = self.path("out")
+        with open("/dev/full", "w") as full:
+            cases = [("full, --help", ["--help"], {"stdout": full}),
+                     ("full, summary", ["--presses", "2", "--size", "4x4", out], {"stdout": full}),
+                     ("closed, --version", ["--version"], {"preexec_fn": lambda: os.close(1)}),
+                     ("closed, summary", ["--presses", "2", "--size", "4x4", out],
+                      {"preexec_fn": lambda: os.close(1)})]
+            for name, args, how in cases:
+                with self.subTest(name):
+                    result = subprocess.run([RENDER, *args], stderr=subprocess.PIPE, text=True,
+                                            timeout=60, **how)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                    self.assertIn("standard output", result.stderr)
+        # The pictures themselves were written, and nothing went into them.
+        self.assertEqual(sorted(os.listdir(out)), ["press-001.bmp", "press-002.bmp"])
+        self.assertEqual(os.path.getsize(os.path.join(out, "press-002.bmp")), HEADER_BYTES + 16)
+
+    def test_file_size_limit_is_a_failed_write_not_a_killed_process(self):
+        out = self.path("out")
+        result = run("--size", "400x300", out,
+                     preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE,
+                                                           (100_000, 100_000)))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+        self.assertIn("cannot write press-001.bmp", result.stderr)
+        self.assertFalse(os.path.exists(out))
+
+    def test_hang_up_is_an_interrupt(self):
+        out = self.path("out")
+        process = self.start("--size", "4000x3000", out)
+        self.wait_for_staging(out)
+        process.send_signal(signal.SIGHUP)
+        _, stderr = process.communicate(timeout=600)
+        self.assertEqual(process.returncode, 130, stderr)
+        self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
+        self.assertFalse(os.path.exists(out))
+
     def test_no_progress_when_redirected(self):
         result = self.render("--size", "1920x1080", "--presses", "20", self.path("out"))
         self.assertEqual(result.stderr, "")

@@ -197,9 +197,14 @@ class WindowsViewerUnderWine(unittest.TestCase):
     def test_render_exe_writes_what_the_linux_render_writes(self):
         out = os.path.join(self.tmp.name, "renders-exe")
         unix_to_wine = "Z:" + out.replace("/", "\\")
-        run = subprocess.run(["wine", RENDER_EXE, "--presses", str(PRESSES), unix_to_wine],
-                             env=wine.env(self.prefix), stdin=subprocess.DEVNULL,
-                             capture_output=True, timeout=300)
+        # It runs the program in a hidden window, so it needs a desktop as Windows programs do;
+        # a running viewer must not take it for its second copy.
+        with xsession.Xvfb() as x:
+            viewer, window = self.start_wine_viewer(x)
+            run = subprocess.run(["wine", RENDER_EXE, "--presses", str(PRESSES), unix_to_wine],
+                                 env=wine.env(self.prefix, x.display), stdin=subprocess.DEVNULL,
+                                 capture_output=True, timeout=300)
+            self.close_and_expect_clean_exit(x, viewer, window)
         self.assertEqual(run.returncode, 0, run.stderr)
         for press in range(1, PRESSES + 1):
             with open(os.path.join(out, f"press-{press:03d}.bmp"), "rb") as f:

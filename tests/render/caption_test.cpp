@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +12,7 @@
 #include "app/show_controller.h"
 #include "pictures/bmp_writer.h"
 #include "patterns/pattern_generator.h"
-#include "render/press_renderer.h"
+#include "render/renderer.h"
 
 namespace {
 
@@ -45,18 +43,20 @@ TEST(Caption, IsTheViewersAtEveryPixel) {
   // Patterns whose pixels take no random value, so the viewer can draw them out of turn: one- and
   // two-digit numbers, and 0 after the wrap.
   const std::vector<int> checked = {1, 39, 43, 44};
-  const volatile std::sig_atomic_t keepGoing = 0;
-  PressRenderer renderer(320, 240, keepGoing);
-  for (int press = 1; press <= checked.back(); ++press) {
-    renderer.Press();
-    if (std::find(checked.begin(), checked.end(), press) == checked.end()) continue;
-    renderer.DrawCaption();
-    const fs::path rendered = folder / ("rendered-" + std::to_string(press) + ".bmp");
-    ASSERT_TRUE(renderer.Save(PictureFormat::BMP, rendered.string()));
+  const std::string rendered = (folder / "rendered").string();
+  const std::string presses = std::to_string(checked.back());
+  const char* const argv[] = {"tintflux-render", "--caption", "--presses", presses.c_str(),
+                              rendered.c_str()};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(RunRenderer(5, argv), 0);
+  testing::internal::GetCapturedStdout();
+  for (const int press : checked) {
+    char name[32];
+    std::snprintf(name, sizeof name, "press-%03d.bmp", press);
     const std::vector<char> viewer =
         ViewerPicture(press % PATTERN_COUNT, folder / ("viewer-" + std::to_string(press) + ".bmp"));
     ASSERT_EQ(viewer.size(), 77878u);
-    EXPECT_TRUE(ReadFile(rendered) == viewer) << "press " << press;
+    EXPECT_TRUE(ReadFile(fs::path(rendered) / name) == viewer) << "press " << press;
   }
   fs::remove_all(folder);
 }
