@@ -3,7 +3,8 @@
 #   scripts/setup.sh           what building, running and the Linux tests need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
 #   scripts/setup.sh package   also what making and checking the packages needs
-#   scripts/setup.sh web       also Emscripten, Node.js and Chromium for the web build and its test
+#   scripts/setup.sh web       also Emscripten, Node.js and Chromium for the web build and its test,
+#                              and the test's Node modules (tests/web/package-lock.json)
 # (any of them may be given)
 set -euo pipefail
 
@@ -15,6 +16,13 @@ packages=(build-essential cmake pkg-config libsdl2-dev libdecor-0-plugin-1-cairo
           python3-pil ffmpeg chromium
           openbox wmctrl weston libweston-10-dev)
 needs_i386=no
+web_tests=no
+
+install_web_test_modules() {
+  [ $web_tests = yes ] || return 0
+  [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] && return 0
+  npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+}
 for group in "$@"; do
   case $group in
     windows)
@@ -26,6 +34,8 @@ for group in "$@"; do
       ;;
     web)
       packages+=(emscripten nodejs)
+      command -v npm >/dev/null || packages+=(npm)  # some builds of nodejs bring their own
+      web_tests=yes
       ;;
     *)
       echo "setup.sh: unknown group $group (windows, package, web)" >&2
@@ -38,7 +48,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+cd "$(dirname "$0")/.."
+[ ${#missing[@]} -eq 0 ] && { install_web_test_modules; exit 0; }
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -57,3 +68,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_web_test_modules

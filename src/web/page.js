@@ -2,9 +2,10 @@
 // the pause, full screen and download controls, the screen kept awake while the colours run,
 // the program's messages, and the service worker that keeps the page for offline use.
 //
-// Every character key belongs to the program. The controls are reached with the arrow keys (which
-// give no character); Enter, or Space on a button, then operates the one that has the focus.
-// Clicking or tapping a control leaves the focus where it was.
+// Every character key belongs to the program. The controls are operated by pointer, by screen
+// reader, and from the keyboard with keys that give the program no character: their access keys
+// (Alt+P and Alt+S in most browsers; the program takes no character while the left Alt key is
+// held) and, for full screen, F11 and Alt+Enter.
 'use strict';
 
 const stage = document.getElementById('stage');
@@ -15,8 +16,6 @@ const fullScreenButton = document.getElementById('full-screen');
 const downloadLink = document.getElementById('download');
 const statusLine = document.getElementById('status');
 const messages = document.getElementById('messages');
-
-const FOCUS_STEPS = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 };
 
 let running = false;
 let held = matchMedia('(prefers-reduced-motion: reduce)').matches;
@@ -30,11 +29,14 @@ function fitPicture(deviceWidth, deviceHeight) {
     Math.floor(deviceHeight / picture.height)));
   const width = scale * picture.width;
   const height = scale * picture.height;
+  // In CSS pixels, a hair above the device pixel (layout keeps 1/64 of a CSS pixel), so that it
+  // lands on that device pixel whether the browser snaps by rounding or by cutting off.
+  const css = (devicePixels) => `${Math.ceil((devicePixels / ratio) * 64) / 64}px`;
   Object.assign(picture.style, {
-    width: `${width / ratio}px`,
-    height: `${height / ratio}px`,
-    left: `${Math.max(0, Math.floor((deviceWidth - width) / 2)) / ratio}px`,
-    top: `${Math.max(0, Math.floor((deviceHeight - height) / 2)) / ratio}px`,
+    width: css(width),
+    height: css(height),
+    left: css(Math.max(0, Math.floor((deviceWidth - width) / 2))),
+    top: css(Math.max(0, Math.floor((deviceHeight - height) / 2))),
   });
 }
 
@@ -110,28 +112,21 @@ if (document.fullscreenEnabled) {
   });
 }
 
+// Clicking or tapping a control leaves the focus where it was, so that the next key is the
+// program's as before.
 controls.addEventListener('mousedown', (event) => {
   if (event.target.closest('button, a')) event.preventDefault();
 });
 
-// Ahead of the program's own key handling, which takes every key that gives a character.
+// Full screen also on the keys the desktop viewer uses for it; neither gives a character.
 window.addEventListener('keydown', (event) => {
-  if (event.ctrlKey || event.altKey || event.metaKey) return;
-  const reachable = [...controls.querySelectorAll('button:not([hidden]), a[href]:not([hidden])')];
-  const focused = reachable.indexOf(document.activeElement);
-  const operates = event.key === 'Enter' ||
-    (event.key === ' ' && document.activeElement.tagName === 'BUTTON');
-  if (focused >= 0 && operates) {
-    event.stopImmediatePropagation();
-    return;
+  const altEnter = event.key === 'Enter' && event.altKey && !event.ctrlKey && !event.metaKey &&
+    !event.getModifierState('AltGraph');
+  if ((event.key === 'F11' || altEnter) && !fullScreenButton.hidden) {
+    event.preventDefault();
+    fullScreenButton.click();
   }
-  const step = FOCUS_STEPS[event.key];
-  if (step === undefined || reachable.length === 0) return;
-  event.preventDefault();
-  const next = focused < 0 ? (step > 0 ? 0 : reachable.length - 1)
-    : (focused + step + reachable.length) % reachable.length;
-  reachable[next].focus();
-}, true);
+});
 
 function showMessage(text) {
   messages.textContent += text + '\n';

@@ -6,21 +6,26 @@ import { join } from 'node:path';
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// What makes screenshots exact and timers steady: sRGB without colour management, one device
-// pixel per CSS pixel, and no throttling of a page that the browser thinks nobody looks at.
+// What makes screenshots exact and timers steady: sRGB without colour management, a fixed number
+// of device pixels per CSS pixel, and no throttling of a page that the browser thinks nobody looks
+// at.
 const FLAGS = [
   '--headless=new', '--remote-debugging-pipe', '--no-first-run', '--no-default-browser-check',
-  '--force-color-profile=srgb', '--force-device-scale-factor=1', '--window-size=1024,768',
+  '--force-color-profile=srgb', '--window-size=1024,768',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
   '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage', '--disable-extensions',
   '--disable-component-update', '--disable-crash-reporter', '--disable-breakpad', '--disable-sync', '--mute-audio', '--hide-scrollbars',
 ];
 
 export class Chromium {
-  static async launch() {
+  // `deviceScaleFactor` device pixels per CSS pixel: a page emulating a device of that ratio is
+  // laid out and drawn as on the device itself (emulating another ratio only scales the picture
+  // of a page laid out at this one).
+  static async launch({ deviceScaleFactor = 1 } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'tintflux-chromium-'));
     // As root (CI), Chromium refuses to start with its sandbox.
-    const flags = [...FLAGS, `--user-data-dir=${profile}`];
+    const flags = [...FLAGS, `--force-device-scale-factor=${deviceScaleFactor}`,
+      `--user-data-dir=${profile}`];
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
     const child = spawn(CHROMIUM, [...flags, 'about:blank'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
@@ -208,6 +213,21 @@ export class Page {
     for (const type of ['mousePressed', 'mouseReleased']) {
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
     }
+  }
+
+  // One tap of a finger, on a page that emulates a touch screen.
+  async tap(x, y) {
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // The page as a device of `width` x `height` CSS pixels with `ratio` device pixels per CSS pixel
+  // shows it, with a touch screen if `touch`.
+  async emulate({ width, height, ratio, touch = false }) {
+    await this.send('Emulation.setDeviceMetricsOverride', {
+      width, height, deviceScaleFactor: ratio, mobile: touch,
+    });
+    await this.send('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: 5 });
   }
 
   async close() {

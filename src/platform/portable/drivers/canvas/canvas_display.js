@@ -70,21 +70,26 @@ mergeInto(LibraryManager.library, {
   // step it may take ends the wait by itself.
   CanvasSleep__deps: ['$CanvasClock'],
   CanvasSleep: function (timeoutMs) {
-    if (CanvasClock.held && CanvasClock.step && timeoutMs >= 0) {
-      CanvasClock.step = false;
-      CanvasClock.heldAt += timeoutMs;
-      return;
-    }
-    if (!CanvasClock.held && timeoutMs >= 0) CanvasClock.step = false; // a step on its own
-    return Asyncify.handleAsync(() => new Promise((resolve) => {
-      const timer = timeoutMs >= 0 && !CanvasClock.held ? setTimeout(resolve, timeoutMs) : undefined;
-      CanvasClock.wake = () => {
-        clearTimeout(timer);
-        resolve();
-      };
-    }).then(() => {
+    // Everything happens inside: when the wait is over, the program's stack is rewound through
+    // this call again, and only handleAsync may answer that.
+    return Asyncify.handleAsync(async () => {
+      if (timeoutMs >= 0) {
+        if (CanvasClock.held && CanvasClock.step) {
+          CanvasClock.step = false;
+          CanvasClock.heldAt += timeoutMs;
+          return;
+        }
+        if (!CanvasClock.held) CanvasClock.step = false; // the step comes by itself
+      }
+      await new Promise((resolve) => {
+        const timer = timeoutMs >= 0 && !CanvasClock.held ? setTimeout(resolve, timeoutMs) : undefined;
+        CanvasClock.wake = () => {
+          clearTimeout(timer);
+          resolve();
+        };
+      });
       CanvasClock.wake = undefined;
-    }));
+    });
   },
 
   CanvasWake__deps: ['$CanvasClock'],
