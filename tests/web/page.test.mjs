@@ -91,6 +91,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', browserContextId });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, targetId, sessionId);
+    page.browserContextId = browserContextId;
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     await page.emulate(device);
@@ -324,6 +325,48 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       await sleep(200);
       assert.equal(await page.evaluate('window.wakeLocksHeld'), 1, 'one lock, however often');
     } finally {
+      await page.dispose();
+    }
+  });
+
+  test('nothing is drawn while the page is hidden, and the show keeps its place', async () => {
+    const COUNT_DRAWS = `(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.draws = 0;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        ++window.draws;
+        return put.apply(this, args);
+      };
+    })();`;
+    const page = await openPage({
+      device: DESKTOP,
+      beforeLoad: (p) => p.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_DRAWS }),
+    });
+    const { targetId } = await page.browser.send('Target.createTarget', {
+      url: 'about:blank', browserContextId: page.browserContextId,
+    });
+    try {
+      const before = matchRotation(await shownPicture(page), pattern(44));
+      const hiddenAt = performance.now();
+      await page.browser.send('Target.activateTarget', { targetId });
+      await page.waitFor(`document.visibilityState === 'hidden'`, 5000, 'hidden');
+      const draws = await page.evaluate('window.draws');
+      await sleep(500);
+      assert.equal(await page.evaluate('window.draws'), draws, 'no drawing while hidden');
+      await page.send('Page.bringToFront');
+      await page.waitFor(`document.visibilityState === 'visible'`, 5000, 'visible');
+      await sleep(100);
+      const after = matchRotation(await shownPicture(page), pattern(44));
+      const elapsed = performance.now() - hiddenAt;
+      assert.ok(before && after, 'pattern 0 before and after');
+      const steps = (after.n - before.n + 256) % 256;
+      // The clock went on: as many steps as 10 ms went by (a busy machine drops some), modulo 256.
+      const expected = (elapsed / 10) % 256;
+      const off = Math.min(Math.abs(steps - expected), 256 - Math.abs(steps - expected));
+      assert.ok(off <= 0.4 * (elapsed / 10), `${steps} steps in ${elapsed.toFixed(0)} ms`);
+      assert.ok(await page.evaluate('window.draws') > draws, 'drawing again');
+    } finally {
+      await page.browser.send('Target.closeTarget', { targetId });
       await page.dispose();
     }
   });

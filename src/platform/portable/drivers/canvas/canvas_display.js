@@ -71,7 +71,8 @@ mergeInto(LibraryManager.library, {
   CanvasSleep__deps: ['$CanvasClock'],
   CanvasSleep: function (timeoutMs) {
     // Everything happens inside: when the wait is over, the program's stack is rewound through
-    // this call again, and only handleAsync may answer that.
+    // this call again, and only handleAsync may answer that. The rewind always starts from the
+    // page's event loop, never from within a call of the program (CanvasWake may be one).
     return Asyncify.handleAsync(async () => {
       if (timeoutMs >= 0) {
         if (CanvasClock.held && CanvasClock.step) {
