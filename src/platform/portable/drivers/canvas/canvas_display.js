@@ -68,28 +68,52 @@ mergeInto(LibraryManager.library, {
   // Gives the page its event loop back until CanvasWake() is called or `timeoutMs` has passed on
   // the program's clock (a negative timeout: until CanvasWake()). While the show is held, only a
   // step it may take ends the wait by itself.
+  //
+  // The page is drawn once per animation frame, so the steps that fall due before the next frame
+  // is shown need not each wait for their moment: while the page is seen, the program's clock is
+  // let run up to one frame ahead of the page's, the steps within it are taken at once, and the
+  // page wakes the program once per frame instead of once per step. Steps stay 10 ms apart on the
+  // program's clock, a hundred a second.
   CanvasSleep__deps: ['$CanvasClock'],
   CanvasSleep: function (timeoutMs) {
-    // Everything happens inside: when the wait is over, the program's stack is rewound through
-    // this call again, and only handleAsync may answer that. The rewind always starts from the
-    // page's event loop, never from within a call of the program (CanvasWake may be one).
-    return Asyncify.handleAsync(async () => {
+    const FRAME_MS = 1000 / 60;
+    const clock = CanvasClock;
+    // When the wait is over, the program's stack is rewound through this call again, and only
+    // handleSleep may answer that. A wake from within a call of the program (CanvasWake may be
+    // one) waits until that call has returned.
+    return Asyncify.handleSleep((wakeUp) => {
       if (timeoutMs >= 0) {
-        if (CanvasClock.held && CanvasClock.step) {
-          CanvasClock.step = false;
-          CanvasClock.heldAt += timeoutMs;
+        if (clock.held && clock.step) {
+          clock.step = false;
+          clock.heldAt += timeoutMs;
+          wakeUp();
           return;
         }
-        if (!CanvasClock.held) CanvasClock.step = false; // the step comes by itself
+        if (!clock.held) {
+          clock.step = false; // the step comes by itself
+          const due = clock.now() + timeoutMs;
+          if (!document.hidden && due <= performance.now() + FRAME_MS) {
+            clock.behind = performance.now() - due;
+            wakeUp();
+            return;
+          }
+        }
       }
-      await new Promise((resolve) => {
-        const timer = timeoutMs >= 0 && !CanvasClock.held ? setTimeout(resolve, timeoutMs) : undefined;
-        CanvasClock.wake = () => {
-          clearTimeout(timer);
-          resolve();
-        };
-      });
-      CanvasClock.wake = undefined;
+      let frame;
+      let timer;
+      const wake = () => {
+        cancelAnimationFrame(frame);
+        clearTimeout(timer);
+        clock.wake = undefined;
+        wakeUp();
+      };
+      clock.wake = () => queueMicrotask(wake);
+      if (timeoutMs < 0 || clock.held) return;
+      if (document.hidden) {
+        timer = setTimeout(wake, timeoutMs);
+      } else {
+        frame = requestAnimationFrame(wake);
+      }
     });
   },
 
