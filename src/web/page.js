@@ -67,23 +67,24 @@ function describePicture() {
 
 // The screen stays on while the colours run; the browser lets go of the lock when the page is
 // hidden, and it is asked for again when the page comes back.
-let wakeLock = null;
-let wakeLockWanted = false;
-async function keepScreenAwake() {
-  wakeLockWanted = running && !held && document.visibilityState === 'visible';
-  if (wakeLockWanted && !wakeLock && navigator.wakeLock) {
-    wakeLock = navigator.wakeLock.request('screen').then((lock) => {
+let wakeLock = null; // the request of the lock asked for or held
+function keepScreenAwake() {
+  const wanted = running && !held && document.visibilityState === 'visible';
+  if (wanted && !wakeLock && navigator.wakeLock) {
+    const request = navigator.wakeLock.request('screen');
+    wakeLock = request;
+    request.then((lock) => {
       lock.addEventListener('release', () => {
-        wakeLock = null;
+        if (wakeLock === request) wakeLock = null;
       });
-      if (!wakeLockWanted) lock.release();
-      return lock;
+      if (wakeLock !== request) lock.release();
     }, () => {
-      wakeLock = null; // refused: the screen may dim
+      if (wakeLock === request) wakeLock = null; // refused: the screen may dim
     });
-  } else if (!wakeLockWanted && wakeLock) {
-    const lock = await wakeLock;
-    if (lock && !wakeLockWanted) lock.release();
+  } else if (!wanted && wakeLock) {
+    const request = wakeLock;
+    wakeLock = null;
+    request.then((lock) => lock.release(), () => {});
   }
 }
 document.addEventListener('visibilitychange', keepScreenAwake);

@@ -105,10 +105,13 @@ export class Chromium {
     });
   }
 
-  async newPage() {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // A new page; with `ownStorage`, in a browser context of its own (its own storage, service
+  // workers and caches, gone when the page is closed).
+  async newPage({ ownStorage = false } = {}) {
+    const context = ownStorage ? await this.send('Target.createBrowserContext') : {};
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', ...context });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(this, targetId, sessionId);
+    const page = new Page(this, targetId, sessionId, context.browserContextId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     return page;
@@ -148,10 +151,11 @@ export class Chromium {
 }
 
 export class Page {
-  constructor(browser, targetId, sessionId) {
+  constructor(browser, targetId, sessionId, browserContextId) {
     this.browser = browser;
     this.targetId = targetId;
     this.sessionId = sessionId;
+    this.browserContextId = browserContextId;
   }
 
   send(method, params = {}) {
@@ -232,5 +236,8 @@ export class Page {
 
   async close() {
     await this.browser.send('Target.closeTarget', { targetId: this.targetId });
+    if (this.browserContextId) {
+      await this.browser.send('Target.disposeBrowserContext', { browserContextId: this.browserContextId });
+    }
   }
 }

@@ -16,7 +16,7 @@ import { gzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
 import { readBmp } from './bmp.mjs';
-import { Chromium, Page } from './chromium.mjs';
+import { Chromium } from './chromium.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
 import { serve } from './static_server.mjs';
 
@@ -83,26 +83,15 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     if (renders) rmSync(renders, { recursive: true, force: true });
   });
 
-  // A fresh page at `device`, with its own storage,
-  // once the program shows its first picture. `beforeLoad` runs after emulation, before loading.
+  // A fresh page with storage of its own at `device`, once the program shows its first picture.
+  // `beforeLoad` runs after emulation, before loading.
   async function openPage({ device, url = server.url, beforeLoad }) {
-    const browser = await browserFor(device.ratio);
-    const { browserContextId } = await browser.send('Target.createBrowserContext');
-    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', browserContextId });
-    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(browser, targetId, sessionId);
-    page.browserContextId = browserContextId;
-    await page.send('Page.enable');
-    await page.send('Runtime.enable');
+    const page = await (await browserFor(device.ratio)).newPage({ ownStorage: true });
     await page.emulate(device);
     if (beforeLoad) await beforeLoad(page);
     await page.goto(url);
     await page.waitFor(WINDOW_OPEN, 30000, 'the window');
     await sleep(300);
-    page.dispose = async () => {
-      await page.close();
-      await browser.send('Target.disposeBrowserContext', { browserContextId });
-    };
     return page;
   }
 
@@ -153,7 +142,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
         assert.equal(await page.evaluate('document.scrollingElement.scrollHeight <= innerHeight'), true,
           'nothing to scroll');
       } finally {
-        await page.dispose();
+        await page.close();
       }
     });
   }
@@ -169,7 +158,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       assert.equal(shown.mixedBlock, null);
       assert.ok(Math.abs(2 * shown.left + shown.deviceWidth - shown.viewport.width) <= 1, 'centred');
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -198,7 +187,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       assert.match(await page.evaluate(`document.getElementById('picture').getAttribute('aria-label')`),
         /^Pattern 4\b/);
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -211,7 +200,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       await waitForNewLink(page, previous, 'the link after a click');
       assert.ok((await linkBytes(page)).equals(render(1)));
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -248,7 +237,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       const to = matchRotation(after, pattern(1));
       assert.ok(from && to && (to.n - from.n + 256) % 256 > 5, 'the palette moves on');
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -267,7 +256,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       await pressAltP(page);
       await page.waitFor(`document.getElementById('pause').textContent === 'Pause'`, 5000, 'playing');
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -288,7 +277,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       await sleep(300);
       assert.ok(!held.png.equals((await shownPicture(page)).png), 'cycling');
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -325,7 +314,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       await sleep(200);
       assert.equal(await page.evaluate('window.wakeLocksHeld'), 1, 'one lock, however often');
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -367,7 +356,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       assert.ok(await page.evaluate('window.draws') > draws, 'drawing again');
     } finally {
       await page.browser.send('Target.closeTarget', { targetId });
-      await page.dispose();
+      await page.close();
     }
   });
 
@@ -390,7 +379,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
         })()`);
         assert.deepEqual(names, ['img', 'Pattern 1, colours cycling', 'status']);
       } finally {
-        await page.dispose();
+        await page.close();
       }
     }
   });
@@ -428,7 +417,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       assert.ok(gzipped <= 150 * 1024, `${gzipped} bytes gzipped in ${site.served.size} files`);
       assert.ok(site.served.size >= 8, [...site.served].join(' '));
     } finally {
-      await page.dispose();
+      await page.close();
       await site.close();
     }
   });
@@ -450,7 +439,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       assert.ok(matchRotation(first, pattern(44)), 'pattern 0 offline');
       assert.ok(!first.png.equals(second.png), 'cycling offline');
     } finally {
-      await page.dispose();
+      await page.close();
     }
   });
 });
