@@ -204,6 +204,22 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     }
   });
 
+  test('the full screen control and F11 take the page to full screen and back', async () => {
+    const page = await openPage({ device: DESKTOP });
+    try {
+      await clickControl(page, 'full-screen');
+      await page.waitFor('document.fullscreenElement === document.documentElement', 5000, 'full screen');
+      assert.equal(await text(page, 'full-screen'), 'Leave full screen');
+      await page.press({ key: 'F11', code: 'F11', keyCode: 122 });
+      await page.waitFor('document.fullscreenElement === null', 5000, 'back');
+      assert.equal(await text(page, 'full-screen'), 'Full screen');
+      assert.equal(await page.evaluate(`document.getElementById('download').hidden`), true,
+        'neither gave the program a character');
+    } finally {
+      await page.close();
+    }
+  });
+
   test('pause holds the show where it is and saves nothing; a key shows the next picture, still; play goes on', async () => {
     const page = await openPage({ device: DESKTOP });
     try {
