@@ -208,11 +208,12 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     const page = await openPage({ device: DESKTOP });
     try {
       await clickControl(page, 'full-screen');
-      await page.waitFor('document.fullscreenElement === document.documentElement', 5000, 'full screen');
-      assert.equal(await text(page, 'full-screen'), 'Leave full screen');
+      // The control's name changes when the browser says it is done.
+      await page.waitFor(`document.fullscreenElement === document.documentElement &&
+        document.getElementById('full-screen').textContent === 'Leave full screen'`, 5000, 'full screen');
       await page.press({ key: 'F11', code: 'F11', keyCode: 122 });
-      await page.waitFor('document.fullscreenElement === null', 5000, 'back');
-      assert.equal(await text(page, 'full-screen'), 'Full screen');
+      await page.waitFor(`document.fullscreenElement === null &&
+        document.getElementById('full-screen').textContent === 'Full screen'`, 5000, 'back');
       assert.equal(await page.evaluate(`document.getElementById('download').hidden`), true,
         'neither gave the program a character');
     } finally {

@@ -10,7 +10,8 @@ mergeInto(LibraryManager.library, {
   $CanvasClock: {
     held: false,
     heldAt: 0, // the clock's reading while held
-    behind: 0, // how far the clock is behind the page's, from the time it was held
+    behind: 0, // how far the clock is behind the page's: the time it was held, less up to a frame
+    // by which steps were taken early
     step: true,
     wake: undefined,
     now: function () {
