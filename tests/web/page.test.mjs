@@ -36,6 +36,15 @@ const PHONE = DEVICES[0];
 const DESKTOP = DEVICES[3];
 
 const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
+// Counts the pictures drawn into the canvas, from the page's first script on.
+const COUNT_DRAWS = `(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  window.draws = 0;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    ++window.draws;
+    return put.apply(this, args);
+  };
+})();`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const text = (page, id) => page.evaluate(`document.getElementById('${id}').textContent`);
 const linkHref = (page) => page.evaluate(`document.getElementById('download').href`);
@@ -83,15 +92,20 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     if (renders) rmSync(renders, { recursive: true, force: true });
   });
 
-  // A fresh page with storage of its own at `device`, once the program shows its first picture.
-  // `beforeLoad` runs after emulation, before loading.
+  // A fresh page with storage of its own at `device`, once the program's first picture is drawn
+  // and fitted (window.draws counts the canvas's pictures). `beforeLoad` runs after emulation,
+  // before loading.
   async function openPage({ device, url = server.url, beforeLoad }) {
     const page = await (await browserFor(device.ratio)).newPage({ ownStorage: true });
     await page.emulate(device);
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_DRAWS });
     if (beforeLoad) await beforeLoad(page);
     await page.goto(url);
-    await page.waitFor(WINDOW_OPEN, 30000, 'the window');
-    await sleep(300);
+    await page.waitFor(`${WINDOW_OPEN} && window.draws > 0 &&
+      document.getElementById('picture').style.width !== ''`, 30000, 'the first picture');
+    // Two frames more: the screen then shows what was drawn.
+    await page.evaluate('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+    await sleep(100);
     return page;
   }
 
@@ -336,18 +350,8 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
   });
 
   test('nothing is drawn while the page is hidden, and the show keeps its place', async () => {
-    const COUNT_DRAWS = `(() => {
-      const put = CanvasRenderingContext2D.prototype.putImageData;
-      window.draws = 0;
-      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        ++window.draws;
-        return put.apply(this, args);
-      };
-    })();`;
-    const page = await openPage({
-      device: DESKTOP,
-      beforeLoad: (p) => p.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_DRAWS }),
-    });
+
+    const page = await openPage({ device: DESKTOP });
     const { targetId } = await page.browser.send('Target.createTarget', {
       url: 'about:blank', browserContextId: page.browserContextId,
     });
