@@ -1,7 +1,7 @@
 // The web page keeps nothing per saved picture: after a forced collection, its JavaScript heap and
 // array buffers (where the in-memory file system keeps its files) are after 300 saves what they
-// were after 50, give or take the heap's own drift (tens of KB over such a run, with or without
-// saves, as the engine settles in); keeping one 77,878-byte file per save would add 19 MB.
+// were after 50, give or take the heap's own drift (80 to 220 KB over such a run here, with or
+// without saves, as the engine settles in); keeping one 77,878-byte file per save would add 19 MB.
 //
 // usage: TINTFLUX_WEB=build/web node --test tests/web/memory.test.mjs
 import assert from 'node:assert/strict';
@@ -11,7 +11,7 @@ import { Chromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
-const ALLOWED_GROWTH = 128 * 1024;
+const ALLOWED_GROWTH = 512 * 1024; // 2 KB a save
 
 describe('the web page\'s memory', { skip: !WEB ? 'needs TINTFLUX_WEB' : false }, () => {
   let server;

@@ -114,6 +114,9 @@ mergeInto(LibraryManager.library, {
         timer = setTimeout(wake, timeoutMs);
       } else {
         frame = requestAnimationFrame(wake);
+        // Where the browser holds back frames of a page it still calls seen (a frame scrolled
+        // out of sight), the clock goes on all the same.
+        timer = setTimeout(wake, timeoutMs + FRAME_MS);
       }
     });
   },
