@@ -218,8 +218,7 @@ class CanvasDisplay final : public DisplayBackend {
     return EM_TRUE;
   }
 
-  static EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event,
-                                    void* data) {
+  static EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
     CanvasDisplay& display = Of(data);
     if (display.window != nullptr) display.window->SetPageHidden(event->hidden);
     CanvasWake();
