@@ -4,7 +4,8 @@
 #   scripts/setup.sh test      also what the tests and benchmarks need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
 #   scripts/setup.sh package   also what making and checking the packages needs
-#   scripts/setup.sh web       also Emscripten and Node.js for the web build
+#   scripts/setup.sh web       also Emscripten and Node.js for the web build, and the web test's
+#                              Node modules (tests/web/package-lock.json)
 # (any of them may be given). With TINTFLUX_SETUP=check it installs nothing: it only says what is
 # missing, and fails then.
 set -euo pipefail
@@ -13,6 +14,13 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libdecor-0-plugin-1-cairo
           libpng-dev libgif-dev libwebp-dev)
 needs_i386=no
+web_tests=no
+
+install_web_test_modules() {
+  [ $web_tests = yes ] || return 0
+  [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] && return 0
+  npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+}
 for group in "$@"; do
   case $group in
     test)
@@ -32,6 +40,8 @@ for group in "$@"; do
       ;;
     web)
       packages+=(emscripten nodejs)
+      command -v npm >/dev/null || packages+=(npm)  # some builds of nodejs bring their own
+      web_tests=yes
       ;;
     *)
       echo "setup.sh: unknown group $group (test, windows, package, web)" >&2
@@ -44,7 +54,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+cd "$(dirname "$0")/.."
+[ ${#missing[@]} -eq 0 ] && { install_web_test_modules; exit 0; }
 
 if [ "${TINTFLUX_SETUP:-}" = check ]; then
   echo "tintflux needs these Debian packages: ${missing[*]}" >&2
@@ -66,3 +77,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_web_test_modules

@@ -28,28 +28,33 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// The site: the web build, and the peer page beside it showing pattern 0 as the program saves it.
+// What the page loads from the web build.
+const PAGE_FILES = /\.(html|js|wasm|webmanifest|png)$/;
+
+// The site: the web build, and the peer page beside it: the same page with peer.js in place of
+// the program, showing pattern 0 as the program saves it.
 function makeSite() {
   const site = mkdtempSync(join(tmpdir(), 'tintflux-measure-'));
-  for (const file of ['index.html', 'page.js', 'tintflux.js', 'tintflux.wasm']) {
+  for (const file of readdirSync(web).filter((name) => PAGE_FILES.test(name))) {
     copyFileSync(join(web, file), join(site, file));
   }
   const renders = join(site, 'renders');
   const rendered = spawnSync(render, ['--presses', '44', renders]);
   if (rendered.status !== 0) throw new Error(`tintflux-render: ${rendered.stderr}`);
   copyFileSync(join(renders, 'press-044.bmp'), join(site, 'picture.bmp'));
+  rmSync(renders, { recursive: true });
   copyFileSync(join(here, 'peer.js'), join(site, 'peer.js'));
   const page = readFileSync(join(web, 'index.html'), 'utf8');
-  const peer = page.replace(/<script src="page\.js"><\/script>\s*<script src="tintflux\.js" async><\/script>/,
-    '<script src="peer.js"></script>');
-  if (peer === page) throw new Error('index.html: the scripts to replace for the peer are not there');
+  const peer = page.replace('<script src="tintflux.js" async></script>', '<script src="peer.js" async></script>');
+  if (peer === page) throw new Error('index.html: the program\'s script to replace for the peer is not there');
   writeFileSync(join(site, 'peer.html'), peer);
   return site;
 }
 
-function sizes(site) {
-  return ['tintflux.wasm', 'tintflux.js', 'page.js', 'index.html'].map((file) => {
-    const bytes = readFileSync(join(site, file));
+// What a visit loads: the page, its scripts, the module, the manifest and the icons.
+function sizes() {
+  return readdirSync(web).filter((name) => PAGE_FILES.test(name)).map((file) => {
+    const bytes = readFileSync(join(web, file));
     return { file, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
   });
 }
@@ -167,11 +172,11 @@ try {
   console.log('What the page loads (bytes):');
   let rawTotal = 0;
   let gzipTotal = 0;
-  for (const { file, raw, gzip } of sizes(site)) {
-    console.log(`  ${file.padEnd(14)} ${String(raw).padStart(8)} raw ${String(gzip).padStart(8)} gzip`);
-    if (file.startsWith('tintflux.')) [rawTotal, gzipTotal] = [rawTotal + raw, gzipTotal + gzip];
+  for (const { file, raw, gzip } of sizes()) {
+    console.log(`  ${file.padEnd(22)} ${String(raw).padStart(8)} raw ${String(gzip).padStart(8)} gzip`);
+    [rawTotal, gzipTotal] = [rawTotal + raw, gzipTotal + gzip];
   }
-  console.log(`  ${'wasm + js'.padEnd(14)} ${String(rawTotal).padStart(8)} raw ${String(gzipTotal).padStart(8)} gzip`);
+  console.log(`  ${'all'.padEnd(22)} ${String(rawTotal).padStart(8)} raw ${String(gzipTotal).padStart(8)} gzip`);
   console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each:`);
   console.log('  page        first frame   main thread   renderer CPU   all Chromium CPU   frames/s');
   for (const [name, { first, cycling: runs }] of Object.entries(results)) {

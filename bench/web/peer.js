@@ -1,7 +1,7 @@
 // The peer of the web build for measuring: the same page, with the colour cycling written in
-// plain JavaScript. It shows picture.bmp (an 8-bit BMP beside the page) in the frame and, every
-// 10 ms, rotates the palette as the program does (red one entry down, green one entry up) and
-// draws every pixel through a 256-entry table into putImageData.
+// plain JavaScript in place of the program. It shows picture.bmp (an 8-bit BMP beside the page)
+// in the page's canvas and, every 10 ms, rotates the palette as the program does (red one entry
+// down, green one entry up) and draws every pixel through a 256-entry table into putImageData.
 'use strict';
 
 const WIDTH = 319;
@@ -26,27 +26,16 @@ async function loadPicture() {
   return { palette, indexes };
 }
 
-function showFrame() {
-  const frame = document.getElementById('window');
-  const desktop = document.getElementById('desktop');
-  document.getElementById('window-title').textContent = 'WindowEngine';
+function showCanvas() {
   document.title = 'WindowEngine';
-  Object.assign(frame.style, {
-    left: `${(desktop.clientWidth >> 1) - 160}px`, top: `${(desktop.clientHeight >> 1) - 120}px`,
-    width: `${WIDTH + 8}px`, height: `${HEIGHT + 27}px`,
-  });
-  frame.style.setProperty('--client-left', '4px');
-  frame.style.setProperty('--client-top', '23px');
-  const canvas = document.getElementById('window-client');
+  const canvas = document.getElementById('picture');
   canvas.width = WIDTH;
   canvas.height = HEIGHT;
-  Object.assign(canvas.style, { width: `${WIDTH}px`, height: `${HEIGHT}px` });
-  frame.hidden = false;
   return canvas.getContext('2d', { alpha: false });
 }
 
 loadPicture().then(({ palette, indexes }) => {
-  const context = showFrame();
+  const context = showCanvas();
   const image = new ImageData(WIDTH, HEIGHT);
   const pixels = new Uint32Array(image.data.buffer);
   const table = new Uint32Array(256);

@@ -40,9 +40,13 @@ mergeInto(LibraryManager.library, {
         if (Module.onPictureSaved) Module.onPictureSaved(FS.readFile(picture));
         store();
       };
+      // The file system's rename leaves the node it replaced in its table of names, holding the
+      // replaced file's bytes for good; it is taken out here.
       const rename = FS.rename;
       FS.rename = (oldPath, newPath) => {
+        const replaced = FS.analyzePath(newPath, true).object;
         rename(oldPath, newPath);
+        if (replaced && replaced !== FS.analyzePath(newPath, true).object) FS.hashRemoveNode(replaced);
         if (PATH_FS.resolve(newPath) === picture) queueMicrotask(offer);
       };
       if (FS.analyzePath(picture).exists) offer();

@@ -6,21 +6,26 @@ import { join } from 'node:path';
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// What makes screenshots exact and timers steady: sRGB without colour management, one device
-// pixel per CSS pixel, and no throttling of a page that the browser thinks nobody looks at.
+// What makes screenshots exact and timers steady: sRGB without colour management, a fixed number
+// of device pixels per CSS pixel, and no throttling of a page that the browser thinks nobody looks
+// at.
 const FLAGS = [
   '--headless=new', '--remote-debugging-pipe', '--no-first-run', '--no-default-browser-check',
-  '--force-color-profile=srgb', '--force-device-scale-factor=1', '--window-size=1024,768',
+  '--force-color-profile=srgb', '--window-size=1024,768',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
   '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage', '--disable-extensions',
   '--disable-component-update', '--disable-crash-reporter', '--disable-breakpad', '--disable-sync', '--mute-audio', '--hide-scrollbars',
 ];
 
 export class Chromium {
-  static async launch() {
+  // `deviceScaleFactor` device pixels per CSS pixel: a page emulating a device of that ratio is
+  // laid out and drawn as on the device itself (emulating another ratio only scales the picture
+  // of a page laid out at this one).
+  static async launch({ deviceScaleFactor = 1 } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'tintflux-chromium-'));
     // As root (CI), Chromium refuses to start with its sandbox.
-    const flags = [...FLAGS, `--user-data-dir=${profile}`];
+    const flags = [...FLAGS, `--force-device-scale-factor=${deviceScaleFactor}`,
+      `--user-data-dir=${profile}`];
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
     const child = spawn(CHROMIUM, [...flags, 'about:blank'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
@@ -100,10 +105,13 @@ export class Chromium {
     });
   }
 
-  async newPage() {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // A new page; with `ownStorage`, in a browser context of its own (its own storage, service
+  // workers and caches, gone when the page is closed).
+  async newPage({ ownStorage = false } = {}) {
+    const context = ownStorage ? await this.send('Target.createBrowserContext') : {};
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', ...context });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(this, targetId, sessionId);
+    const page = new Page(this, targetId, sessionId, context.browserContextId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     return page;
@@ -143,10 +151,11 @@ export class Chromium {
 }
 
 export class Page {
-  constructor(browser, targetId, sessionId) {
+  constructor(browser, targetId, sessionId, browserContextId) {
     this.browser = browser;
     this.targetId = targetId;
     this.sessionId = sessionId;
+    this.browserContextId = browserContextId;
   }
 
   send(method, params = {}) {
@@ -210,7 +219,25 @@ export class Page {
     }
   }
 
+  // One tap of a finger, on a page that emulates a touch screen.
+  async tap(x, y) {
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // The page as a device of `width` x `height` CSS pixels with `ratio` device pixels per CSS pixel
+  // shows it, with a touch screen if `touch`.
+  async emulate({ width, height, ratio, touch = false }) {
+    await this.send('Emulation.setDeviceMetricsOverride', {
+      width, height, deviceScaleFactor: ratio, mobile: touch,
+    });
+    await this.send('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: 5 });
+  }
+
   async close() {
     await this.browser.send('Target.closeTarget', { targetId: this.targetId });
+    if (this.browserContextId) {
+      await this.browser.send('Target.disposeBrowserContext', { browserContextId: this.browserContextId });
+    }
   }
 }

@@ -1,7 +1,7 @@
-// The web build as a user meets it in headless Chromium: the framed canvas cycling pattern 0 under
-// its caption, keys that advance the picture and update the download link byte for byte as
-// tintflux-render writes it, keys that give no character, the picture kept across a reload, and
-// the close control ending the program with its exit code on the page.
+// The web build as a user at a keyboard meets it in headless Chromium: the canvas cycling pattern 0
+// under its caption, keys that advance the picture and update the download link byte for byte as
+// tintflux-render writes it, keys that give no character, the picture kept across a reload, and a
+// second tab running a copy of its own.
 //
 // usage: TINTFLUX_WEB=build/web TINTFLUX_RENDER=build/test/src/render/tintflux-render \
 //          node --test tests/web/
@@ -14,66 +14,14 @@ import { after, before, describe, test } from 'node:test';
 
 import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
-import { readPng } from './png.mjs';
+import { matchRotation, shownPicture } from './shown_picture.mjs';
 import { serve } from './static_server.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
 const PRESSES = 45;
-// The caption's cells: 34 characters of 8 x 16 pixels at (1, 1).
-const CAPTION = { left: 1, top: 1, right: 1 + 34 * 8, bottom: 1 + 16 };
-
-// The palette after n ticks: red moved n entries down, green n entries up.
-function rotated(palette, n) {
-  const size = palette.length;
-  return palette.map((entry, i) => [
-    palette[(i + n) % size][0], palette[(((i - n) % size) + size) % size][1], entry[2],
-  ]);
-}
-
-// The palette entry nearest to a colour; the first of equals.
-function nearest(palette, [red, green, blue]) {
-  let best = 0;
-  let bestDistance = Infinity;
-  palette.forEach(([r, g, b], i) => {
-    const distance = (r - red) ** 2 + (g - green) ** 2 + (b - blue) ** 2;
-    if (distance < bestDistance) [best, bestDistance] = [i, distance];
-  });
-  return best;
-}
-
-const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
-const inCaption = (x, y) =>
-  x >= CAPTION.left && x < CAPTION.right && y >= CAPTION.top && y < CAPTION.bottom;
-
-// The rotation n for which the screenshot shows `picture` through the palette rotated n times at
-// every pixel, its caption cells in the two colours the caption was drawn in (the entries nearest
-// to black and white); null if there is none. Also returns how many caption pixels are ink.
-function matchRotation(shot, picture) {
-  const ink = nearest(picture.palette, [0, 0, 0]);
-  const paper = nearest(picture.palette, [255, 255, 255]);
-  for (let n = 0; n < 256; ++n) {
-    const colors = rotated(picture.palette, n);
-    if (!same(shot.rgb(100, 100), colors[picture.index(100, 100)])) continue;
-    let inked = 0;
-    let matches = true;
-    for (let y = 0; y < shot.height && matches; ++y) {
-      for (let x = 0; x < shot.width && matches; ++x) {
-        const seen = shot.rgb(x, y);
-        if (!inCaption(x, y)) {
-          matches = same(seen, colors[picture.index(x, y)]);
-        } else if (same(seen, colors[ink])) {
-          ++inked;
-        } else {
-          matches = same(seen, colors[paper]);
-        }
-      }
-    }
-    if (matches) return { n, inked };
-  }
-  return null;
-}
-
+// The program has opened its window: the canvas holds its client area.
+const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_WEB and TINTFLUX_RENDER' : false }, () => {
@@ -92,7 +40,7 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     browser = await Chromium.launch();
     page = await browser.newPage();
     await page.goto(server.url);
-    await page.waitFor(`!document.getElementById('window').hidden`, 30000, 'the window');
+    await page.waitFor(WINDOW_OPEN, 30000, 'the window');
   });
 
   after(async () => {
@@ -101,31 +49,23 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     if (renders) rmSync(renders, { recursive: true, force: true });
   });
 
-  const linkHref = () => page.evaluate(`document.getElementById('picture').href`);
+  const linkHref = () => page.evaluate(`document.getElementById('download').href`);
   const linkBytes = async () => Buffer.from(await page.evaluate(
-    `fetch(document.getElementById('picture').href).then((r) => r.arrayBuffer())
+    `fetch(document.getElementById('download').href).then((r) => r.arrayBuffer())
        .then((b) => Array.from(new Uint8Array(b)))`));
-  const clientRect = () => page.evaluate(`(() => {
-    const r = document.getElementById('window-client').getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height };
-  })()`);
 
-  test('the framed canvas cycles pattern 0 under its caption, about 100 steps a second', async () => {
-    assert.equal(await page.evaluate(`document.getElementById('window-title').textContent`),
-      'WindowEngine');
+  test('the canvas cycles pattern 0 under its caption, about 100 steps a second', async () => {
     assert.equal(await page.evaluate('document.title'), 'WindowEngine');
-    const rect = await clientRect();
-    assert.deepEqual([rect.width, rect.height], [319, 239]);
     assert.deepEqual(await page.evaluate(
-      `[document.getElementById('window-client').width, document.getElementById('window-client').height]`),
+      `[document.getElementById('picture').width, document.getElementById('picture').height]`),
     [319, 239]);
 
     await sleep(300); // the first ticks paint the canvas
     const start = readBmp(render(44)); // press 44 holds pattern 0 with its fresh palette
-    const first = readPng(await page.screenshot(rect));
+    const first = await shownPicture(page);
     const firstAt = performance.now();
     await sleep(1000);
-    const second = readPng(await page.screenshot(rect));
+    const second = await shownPicture(page);
     const elapsed = performance.now() - firstAt;
 
     const one = matchRotation(first, start);
@@ -141,7 +81,7 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
   });
 
   test('every character key saves the next picture and updates the download link', async () => {
-    assert.equal(await page.evaluate(`document.getElementById('picture').download`), 'tintflux.bmp');
+    assert.equal(await page.evaluate(`document.getElementById('download').download`), 'tintflux.bmp');
     const keys = [
       { key: 'a', code: 'KeyA', keyCode: 65, text: 'a' },
       { key: 'Enter', code: 'Enter', keyCode: 13, text: '\r' },
@@ -178,7 +118,7 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
         assert.equal(await linkHref(), previous, `a key without a character before press ${press}`);
       }
       await page.press(keys[press % keys.length]);
-      await page.waitFor(`document.getElementById('picture').href !== ${JSON.stringify(previous)}`,
+      await page.waitFor(`document.getElementById('download').href !== ${JSON.stringify(previous)}`,
         10000, `the link after press ${press}`);
       assert.ok((await linkBytes()).equals(render(press)), `the picture after press ${press}`);
     }
@@ -189,7 +129,7 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
 
   test('the latest picture is offered again after a reload', async () => {
     await page.reload();
-    await page.waitFor(`!document.getElementById('picture').hidden`, 30000, 'the link');
+    await page.waitFor(`!document.getElementById('download').hidden`, 30000, 'the link');
     assert.ok((await linkBytes()).equals(render(PRESSES)));
   });
 
@@ -197,26 +137,11 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     const other = await browser.newPage();
     try {
       await other.goto(server.url);
-      await other.waitFor(`!document.getElementById('window').hidden`, 30000, 'its window');
-      assert.match(await other.evaluate(`document.getElementById('status').textContent`), /Running/);
+      await other.waitFor(WINDOW_OPEN, 30000, 'its window');
+      assert.match(await other.evaluate(`document.getElementById('status').textContent`), /Tap the picture/);
     } finally {
       await other.close();
       await page.send('Page.bringToFront');
     }
-  });
-
-  test('the close control ends the program with exit code 0, shown on the page', async () => {
-    await page.waitFor(`!document.getElementById('window').hidden`, 30000, 'the window');
-    const close = await page.evaluate(`(() => {
-      const r = document.getElementById('window-close').getBoundingClientRect();
-      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-    })()`);
-    await page.click(close.x, close.y);
-    const status = await page.waitFor(
-      `/ended/.test(document.getElementById('status').textContent) &&
-       document.getElementById('status').textContent`, 10000, 'the end');
-    assert.match(status, /exit code 0\b/);
-    assert.equal(await page.evaluate(`document.getElementById('window').hidden`), true);
-    assert.equal(await page.evaluate(`document.getElementById('messages').textContent`), '');
   });
 });

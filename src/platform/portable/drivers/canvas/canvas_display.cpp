@@ -1,14 +1,17 @@
 // Windows in a web page, through Emscripten.
 //
-// Supports: one window at a time, shown as the page's frame element at its screen position in the
-// desktop area of the page, its title in the frame and as the page's title, its client area a
-// canvas of the client size drawn with putImageData; the page's key presses as characters the way
-// Windows gives them (text, Enter, Backspace, Tab, Escape and Ctrl+letter; none while the left Alt
-// key is held, where Windows gives system characters, and none with the Meta key, which belongs to
-// the browser's own shortcuts); the frame's close control as a close request; the desktop area as
-// the usable area; waiting for input or a timeout by giving the page back its event loop
-// (ASYNCIFY), so that the page stays responsive while the program blocks in its message loop.
-// Does not support: more than one window, the mouse inside the client area, resizing.
+// Supports: one window at a time, its client area the page's canvas #picture of the client size
+// (how large the page shows it is the page's business), its title as the page's title; the
+// page's key presses as characters the way Windows gives them (text, Enter, Backspace, Tab,
+// Escape and Ctrl+letter; none while the left Alt key is held, where Windows gives system
+// characters, and none with the Meta key, which belongs to the browser's own shortcuts); a click
+// or tap on the picture as the space bar's character; the page's viewport as the usable area;
+// drawing at most once per animation frame of the browser and nothing while the page is hidden;
+// a clock the page can hold (canvas_display.js); waiting for input or a timeout by giving the
+// page back its event loop (ASYNCIFY), so that the page stays responsive while the program
+// blocks in its message loop.
+// Does not support: more than one window, closing the window (closing the page ends it),
+// resizing, minimizing.
 //
 // Each page is its own display: window classes are claimed within the page only, so another tab
 // runs a copy of its own, as a copy on another X display does.
@@ -27,19 +30,23 @@
 
 // The page's side, in canvas_display.js.
 extern "C" {
-int CanvasDesktopWidth();
-int CanvasDesktopHeight();
-void CanvasPlaceFrame(const char* title, int left, int top, int width, int height, int clientLeft,
-                      int clientTop, int clientWidth, int clientHeight);
-void CanvasSetFrameVisible(int visible);
+int CanvasViewportWidth();
+int CanvasViewportHeight();
+void CanvasSetUp(const char* title, int width, int height);
 void CanvasDraw(const void* rgba, int width, int height);
+double CanvasNow();
 void CanvasSleep(double timeoutMs);
 void CanvasWake();
+void CanvasLetHeldShowStep();
 }
 
 namespace portable {
 
 namespace {
+
+constexpr const char* PICTURE = "#picture";
+// A tap or a click has no key of its own: it gives the space bar's character.
+constexpr unsigned TAP_CHARACTER = ' ';
 
 // The character Windows gives for a key press, from the browser's name of the key.
 std::optional<unsigned> KeyCharacter(const EmscriptenKeyboardEvent& event) {
@@ -63,6 +70,11 @@ std::uint32_t CanvasPixel(std::uint32_t rgb) {
   return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
+bool PageHidden() {
+  EmscriptenVisibilityChangeEvent status{};
+  return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+}
+
 class CanvasWindow final : public NativeWindow {
  public:
   // While it exists, `openWindow` points at it: the display's input goes to it.
@@ -74,16 +86,12 @@ class CanvasWindow final : public NativeWindow {
         height(std::max(0, int{placement.client.bottom - placement.client.top})),
         pixels(static_cast<std::size_t>(width) * height, 0),
         shown(pixels.size(), CanvasPixel(0)) {
-    const RECT& outer = placement.outer;
-    const RECT& client = placement.client;
-    CanvasPlaceFrame(title.c_str(), outer.left, outer.top, outer.right - outer.left,
-                     outer.bottom - outer.top, client.left - outer.left, client.top - outer.top,
-                     width, height);
+    CanvasSetUp(title.c_str(), width, height);
     open = this;
   }
   ~CanvasWindow() override {
     open = nullptr;
-    CanvasSetFrameVisible(false);
+    if (frameRequest != 0) emscripten_cancel_animation_frame(frameRequest);
   }
   CanvasWindow(const CanvasWindow&) = delete;
   CanvasWindow& operator=(const CanvasWindow&) = delete;
@@ -91,27 +99,44 @@ class CanvasWindow final : public NativeWindow {
   int Width() const override { return width; }
   int Height() const override { return height; }
   std::uint32_t* Pixels() override { return pixels.data(); }
+  // The browser shows at most one picture per animation frame: the latest is drawn then.
   void Changed() override {
-    for (std::size_t i = 0; i < pixels.size(); ++i) shown[i] = CanvasPixel(pixels[i]);
-    CanvasDraw(shown.data(), width, height);
+    if (frameRequest == 0) frameRequest = emscripten_request_animation_frame(OnFrame, this);
   }
   void SetVisible(bool visible) override {
-    frameVisible = visible;
-    CanvasSetFrameVisible(visible);
-    if (visible) CanvasDraw(shown.data(), width, height);
+    shownByProgram = visible;
+    if (visible) Changed();
   }
-  bool CanBeSeen() const override { return frameVisible; }
+  bool CanBeSeen() const override { return shownByProgram && !pageHidden; }
+
+  // While the page is hidden nothing is drawn, as in a minimized window; the canvas keeps the
+  // last picture, and a held show takes one step so that the picture of its latest step is seen.
+  void SetPageHidden(bool hidden) {
+    const bool returned = pageHidden && !hidden;
+    pageHidden = hidden;
+    if (returned) CanvasLetHeldShowStep();
+  }
 
   WindowEvents& Events() { return events; }
 
  private:
+  static EM_BOOL OnFrame(double, void* data) {
+    auto& window = *static_cast<CanvasWindow*>(data);
+    window.frameRequest = 0;
+    std::transform(window.pixels.begin(), window.pixels.end(), window.shown.begin(), CanvasPixel);
+    CanvasDraw(window.shown.data(), window.width, window.height);
+    return EM_FALSE;
+  }
+
   WindowEvents& events;
   CanvasWindow*& open;
   int width;
   int height;
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, as the window's device context draws them
   std::vector<std::uint32_t> shown;   // the same pixels as the canvas takes them
-  bool frameVisible = false;          // drawing into a hidden window does nothing
+  long frameRequest = 0;              // the animation frame that will draw, if one is asked for
+  bool shownByProgram = false;        // drawing into a hidden window does nothing
+  bool pageHidden = PageHidden();
 };
 
 class CanvasDisplay final : public DisplayBackend {
@@ -120,18 +145,20 @@ class CanvasDisplay final : public DisplayBackend {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKeyUp);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnBlur);
-    emscripten_set_click_callback("#window-close", this, false, OnCloseClick);
+    emscripten_set_click_callback(PICTURE, this, false, OnPictureClick);
+    emscripten_set_visibilitychange_callback(this, false, OnVisibilityChange);
   }
   ~CanvasDisplay() override {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-    emscripten_set_click_callback("#window-close", nullptr, false, nullptr);
+    emscripten_set_click_callback(PICTURE, nullptr, false, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
   }
   CanvasDisplay(const CanvasDisplay&) = delete;
   CanvasDisplay& operator=(const CanvasDisplay&) = delete;
 
-  ScreenSize UsableArea() override { return {CanvasDesktopWidth(), CanvasDesktopHeight()}; }
+  ScreenSize UsableArea() override { return {CanvasViewportWidth(), CanvasViewportHeight()}; }
 
   std::unique_ptr<NativeWindow> OpenWindow(const std::string& title,
                                            const WindowPlacement& placement,
@@ -144,7 +171,7 @@ class CanvasDisplay final : public DisplayBackend {
   void ReleaseClass(const std::string&) override {}
   bool IsClassClaimedElsewhere(const std::string&) override { return false; }
 
-  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(emscripten_get_now()); }
+  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(CanvasNow()); }
 
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
     CanvasSleep(timeoutMs ? static_cast<double>(*timeoutMs) : -1.0);
@@ -153,16 +180,23 @@ class CanvasDisplay final : public DisplayBackend {
  private:
   static CanvasDisplay& Of(void* display) { return *static_cast<CanvasDisplay*>(display); }
 
-  // Characters are posted to the window and the message loop woken; a key the program takes is
-  // kept from the browser (Tab would move the focus, Backspace or space scroll the page).
+  // A character is posted to the window and the message loop woken; a held show takes one step,
+  // so that the next picture is seen as soon as it is saved.
+  void Post(unsigned code) {
+    window->Events().OnCharacter(code);
+    CanvasLetHeldShowStep();
+    CanvasWake();
+  }
+
+  // A key the program takes is kept from the browser (Tab would move the focus, Backspace or
+  // space scroll the page).
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
     CanvasDisplay& display = Of(data);
     if (std::strcmp(event->code, "AltLeft") == 0) display.leftAltHeld = true;
     if (display.window == nullptr || display.leftAltHeld || event->metaKey) return EM_FALSE;
     const std::optional<unsigned> code = KeyCharacter(*event);
     if (!code) return EM_FALSE;
-    display.window->Events().OnCharacter(*code);
-    CanvasWake();
+    display.Post(*code);
     return EM_TRUE;
   }
 
@@ -177,12 +211,18 @@ class CanvasDisplay final : public DisplayBackend {
     return EM_FALSE;
   }
 
-  static EM_BOOL OnCloseClick(int, const EmscriptenMouseEvent*, void* data) {
+  static EM_BOOL OnPictureClick(int, const EmscriptenMouseEvent* event, void* data) {
     CanvasDisplay& display = Of(data);
-    if (display.window == nullptr) return EM_FALSE;
-    display.window->Events().OnCloseRequest();
-    CanvasWake();
+    if (display.window == nullptr || event->button != 0) return EM_FALSE;
+    display.Post(TAP_CHARACTER);
     return EM_TRUE;
+  }
+
+  static EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+    CanvasDisplay& display = Of(data);
+    if (display.window != nullptr) display.window->SetPageHidden(event->hidden);
+    CanvasWake();
+    return EM_FALSE;
   }
 
   CanvasWindow* window = nullptr;

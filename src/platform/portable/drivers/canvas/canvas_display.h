@@ -1,5 +1,5 @@
-// The display of a web page, through Emscripten: the page's frame element and its canvas stand for
-// the window. Only canvas_display.cpp talks to the page.
+// The display of a web page, through Emscripten: the page's canvas stands for the window's client
+// area. Only canvas_display.cpp and canvas_display.js talk to the page.
 #pragma once
 
 #include <memory>
@@ -8,9 +8,8 @@
 
 namespace portable {
 
-// The page's display. The page provides the frame: #window holding #window-title,
-// #window-close and the canvas #window-client, inside #desktop, the part of the page that
-// windows may use.
+// The page's display. The page provides the canvas #picture and sizes it on the screen; it may
+// hold the show's clock with Module.setShowHeld(held).
 std::unique_ptr<DisplayBackend> OpenCanvasDisplay();
 
 }  // namespace portable

@@ -1,35 +1,48 @@
-// The page's side of the canvas display (canvas_display.cpp): the frame element and its canvas,
-// and the wait that gives the page its event loop back.
+// The page's side of the canvas display (canvas_display.cpp): the canvas, the clock the page can
+// hold, and the wait that gives the page its event loop back.
+//
+// The page holds the show with Module.setShowHeld(true) and lets it go on with
+// Module.setShowHeld(false). While it is held the program's clock stands still, so no timer falls
+// due and the show stays where it is; it goes on from there. Input while held lets the clock move
+// to the next step the program waits for, once, so that a new picture is seen. The very first
+// step is always let through: the program paints its first picture on it.
 mergeInto(LibraryManager.library, {
-  // The part of the page that windows may use.
-  CanvasDesktopWidth: function () {
-    return document.getElementById('desktop').clientWidth;
+  $CanvasClock: {
+    held: false,
+    heldAt: 0, // the clock's reading while held
+    behind: 0, // how far the clock is behind the page's: the time it was held, less up to a frame
+    // by which steps were taken early
+    step: true,
+    wake: undefined,
+    now: function () {
+      return CanvasClock.held ? CanvasClock.heldAt : performance.now() - CanvasClock.behind;
+    },
+    setHeld: function (held) {
+      if (held === CanvasClock.held) return;
+      if (held) {
+        CanvasClock.heldAt = CanvasClock.now();
+      } else {
+        CanvasClock.behind = performance.now() - CanvasClock.heldAt;
+      }
+      CanvasClock.held = held;
+      if (CanvasClock.wake) CanvasClock.wake();
+    },
   },
-  CanvasDesktopHeight: function () {
-    return document.getElementById('desktop').clientHeight;
+  $CanvasClock__postset: 'Module.setShowHeld = (held) => CanvasClock.setHeld(held);',
+
+  CanvasViewportWidth: function () {
+    return document.documentElement.clientWidth;
+  },
+  CanvasViewportHeight: function () {
+    return document.documentElement.clientHeight;
   },
 
-  // Puts the frame at the outer rectangle and the canvas at the client rectangle within it, the
-  // canvas's CSS size equal to its pixel size.
-  CanvasPlaceFrame: function (titlePointer, left, top, width, height, clientLeft, clientTop,
-    clientWidth, clientHeight) {
-    const frame = document.getElementById('window');
-    const title = UTF8ToString(titlePointer);
-    document.getElementById('window-title').textContent = title;
-    document.title = title;
-    Object.assign(frame.style, {
-      left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px`,
-    });
-    frame.style.setProperty('--client-left', `${clientLeft}px`);
-    frame.style.setProperty('--client-top', `${clientTop}px`);
-    const canvas = document.getElementById('window-client');
-    canvas.width = clientWidth;
-    canvas.height = clientHeight;
-    Object.assign(canvas.style, { width: `${clientWidth}px`, height: `${clientHeight}px` });
-  },
-
-  CanvasSetFrameVisible: function (visible) {
-    document.getElementById('window').hidden = !visible;
+  // The canvas holds the client area pixel for pixel; the page's title is the window's.
+  CanvasSetUp: function (titlePointer, width, height) {
+    document.title = UTF8ToString(titlePointer);
+    const canvas = document.getElementById('picture');
+    canvas.width = width;
+    canvas.height = height;
   },
 
   // Shows `width` x `height` RGBA pixels. The ImageData over them is kept while the module's
@@ -42,27 +55,79 @@ mergeInto(LibraryManager.library, {
       image = Module.canvasDisplayImage = new ImageData(bytes, width, height);
     }
     if (!Module.canvasDisplayContext) {
-      const canvas = document.getElementById('window-client');
+      const canvas = document.getElementById('picture');
       Module.canvasDisplayContext = canvas.getContext('2d', { alpha: false });
     }
     Module.canvasDisplayContext.putImageData(image, 0, 0);
   },
 
-  // Gives the page its event loop back until CanvasWake() is called or `timeoutMs` has passed (a
-  // negative timeout: until CanvasWake()).
-  CanvasSleep: function (timeoutMs) {
-    return Asyncify.handleAsync(() => new Promise((resolve) => {
-      const timer = timeoutMs >= 0 ? setTimeout(resolve, timeoutMs) : undefined;
-      Module.canvasDisplayWake = () => {
-        clearTimeout(timer);
-        resolve();
-      };
-    }).then(() => {
-      Module.canvasDisplayWake = undefined;
-    }));
+  CanvasNow__deps: ['$CanvasClock'],
+  CanvasNow: function () {
+    return CanvasClock.now();
   },
 
+  // Gives the page its event loop back until CanvasWake() is called or `timeoutMs` has passed on
+  // the program's clock (a negative timeout: until CanvasWake()). While the show is held, only a
+  // step it may take ends the wait by itself.
+  //
+  // The page is drawn once per animation frame, so the steps that fall due before the next frame
+  // is shown need not each wait for their moment: while the page is seen, the program's clock is
+  // let run up to one frame ahead of the page's, the steps within it are taken at once, and the
+  // page wakes the program once per frame instead of once per step. Steps stay 10 ms apart on the
+  // program's clock, a hundred a second.
+  CanvasSleep__deps: ['$CanvasClock'],
+  CanvasSleep: function (timeoutMs) {
+    const FRAME_MS = 1000 / 60;
+    const clock = CanvasClock;
+    // When the wait is over, the program's stack is rewound through this call again, and only
+    // handleSleep may answer that. A wake from within a call of the program (CanvasWake may be
+    // one) waits until that call has returned.
+    return Asyncify.handleSleep((wakeUp) => {
+      if (timeoutMs >= 0) {
+        if (clock.held && clock.step) {
+          clock.step = false;
+          clock.heldAt += timeoutMs;
+          wakeUp();
+          return;
+        }
+        if (!clock.held) {
+          clock.step = false; // the step comes by itself
+          const due = clock.now() + timeoutMs;
+          if (!document.hidden && due <= performance.now() + FRAME_MS) {
+            clock.behind = performance.now() - due;
+            wakeUp();
+            return;
+          }
+        }
+      }
+      let frame;
+      let timer;
+      const wake = () => {
+        cancelAnimationFrame(frame);
+        clearTimeout(timer);
+        clock.wake = undefined;
+        wakeUp();
+      };
+      clock.wake = () => queueMicrotask(wake);
+      if (timeoutMs < 0 || clock.held) return;
+      if (document.hidden) {
+        timer = setTimeout(wake, timeoutMs);
+      } else {
+        frame = requestAnimationFrame(wake);
+        // Where the browser holds back frames of a page it still calls seen (a frame scrolled
+        // out of sight), the clock goes on all the same.
+        timer = setTimeout(wake, timeoutMs + FRAME_MS);
+      }
+    });
+  },
+
+  CanvasWake__deps: ['$CanvasClock'],
   CanvasWake: function () {
-    if (Module.canvasDisplayWake) Module.canvasDisplayWake();
+    if (CanvasClock.wake) CanvasClock.wake();
+  },
+
+  CanvasLetHeldShowStep__deps: ['$CanvasClock'],
+  CanvasLetHeldShowStep: function () {
+    if (CanvasClock.held) CanvasClock.step = true;
   },
 });
