@@ -40,6 +40,7 @@
 #include "platform/portable/drivers/sdl/integer_scaling.h"
 #include "platform/portable/display/key_characters.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
+#include "platform/portable/drivers/sdl/x11_window_manager.h"
 #include "platform/portable/posix/termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
@@ -231,22 +232,27 @@ class SdlDisplay final : public DisplayBackend {
     XSelectInput(x11, window, attributes.your_event_mask | VisibilityChangeMask);
   }
 
-  void VisibilityChanged(const XVisibilityEvent& visibility) const {
-    for (const auto& [id, window] : windows) {
-      SDL_SysWMinfo info;
-      SDL_VERSION(&info.version);
-      if (SDL_GetWindowWMInfo(window->Shown(), &info) &&
-          info.info.x11.window == visibility.window) {
-        window->SetCovered(visibility.state == VisibilityFullyObscured);
-      }
+  SdlWindow* WindowOnServer(::Window window) const {
+    for (const auto& [id, shown] : windows) {
+      if (shown->X11Window() == window) return shown;
     }
+    return nullptr;
   }
 
   void HandleServerEvent(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message.msg.x11.event;
     if (event.type == KeyPress) KeyPressed(event.xkey);
-    if (event.type == VisibilityNotify) VisibilityChanged(event.xvisibility);
+    SdlWindow* window = WindowOnServer(event.xany.window);
+    if (window == nullptr) return;
+    if (event.type == VisibilityNotify) {
+      window->SetCovered(event.xvisibility.state == VisibilityFullyObscured);
+    }
+    // A window manager may set the state before or after it gives the window its new size.
+    if (event.type == ConfigureNotify ||
+        (event.type == PropertyNotify && x11::IsWindowManagerState(x11, event.xproperty.atom))) {
+      window->FollowWindowManager();
+    }
   }
 
   bool CtrlHeld(const SDL_Keysym& key) const {
