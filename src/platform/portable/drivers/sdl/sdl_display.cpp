@@ -154,6 +154,10 @@ class SdlDisplay final : public DisplayBackend {
       while (SDL_PollEvent(&event)) Handle(event);
       quietSince.reset();  // pumping reads from the server
     }
+    // Until a window manager answers a full-screen request, its state is looked at every wake.
+    for (const auto& [id, window] : windows) {
+      if (window->AwaitsWindowManager()) window->FollowWindowManager();
+    }
     if (woken.signal && signals.Take()) {
       for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
     }

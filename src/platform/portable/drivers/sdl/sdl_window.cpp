@@ -14,8 +14,10 @@ namespace portable {
 namespace {
 
 constexpr std::uint32_t BLACK = 0;
-// How long a window manager may take to do what was asked of it.
-constexpr std::uint64_t MANAGER_ANSWER_MS = 1000;
+// How long a window manager may take to do what was asked of it. Meanwhile the state it shows
+// may be the one from before; afterwards it is its own, even if it was set and left again before
+// we looked (its own full screen asked for right after ours).
+constexpr std::uint64_t MANAGER_ANSWER_MS = 250;
 
 PixelRows RowsOf(SDL_Surface* surface) {
   return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,

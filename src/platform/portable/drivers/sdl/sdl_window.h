@@ -45,6 +45,7 @@ class SdlWindow final : public NativeWindow {
   void ToggleFullscreen();
   // The window manager's state of the window may have changed: full screen follows it.
   void FollowWindowManager();
+  bool AwaitsWindowManager() const { return managerAnswerDue != 0; }
   // Size, state and exposure, as SDL reports them.
   void Handle(const SDL_WindowEvent& event);
   // Whether other windows cover the whole window; uncovered, it is repainted at once.
