@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -36,6 +37,8 @@
 #include <vector>
 
 #include "platform/portable/drivers/sdl/desktop_scale.h"
+#include "platform/portable/drivers/sdl/foreign_window.h"
+#include "platform/portable/drivers/sdl/picture_clock.h"
 #include "platform/portable/posix/instance_lock.h"
 #include "platform/portable/drivers/sdl/integer_scaling.h"
 #include "platform/portable/display/key_characters.h"
@@ -61,6 +64,8 @@ namespace {
 // How late a signal may be seen where SDL does the waiting.
 constexpr int SIGNAL_LATENCY_MS = 100;
 constexpr float MILLIMETRES_PER_INCH = 25.4F;
+// What the next picture comes as in another program's window: a character, as from any key.
+constexpr unsigned NEXT_PICTURE_KEY = ' ';
 
 // Windows gives these characters for these keys; all other characters come as text input.
 std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
@@ -100,6 +105,7 @@ class SdlDisplay final : public DisplayBackend {
   std::unique_ptr<NativeWindow> OpenWindow(const std::string& title,
                                            const WindowPlacement& placement,
                                            WindowEvents& events) override {
+    if (options.foreign) return OpenForeignWindow(placement, events);
     const RECT& client = placement.client;
     const int width = std::max(1, int{client.right - client.left});
     const int height = std::max(1, int{client.bottom - client.top});
@@ -121,8 +127,9 @@ class SdlDisplay final : public DisplayBackend {
     return shown;
   }
 
+  // Drawing into another program's window, no copy stands in the way of another.
   bool ClaimClass(const std::string& className) override {
-    if (locks.count(className) > 0) return true;
+    if (options.foreign || locks.count(className) > 0) return true;
     std::string problem;
     std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className), problem);
     ReportLockProblem(problem);
@@ -134,7 +141,7 @@ class SdlDisplay final : public DisplayBackend {
   void ReleaseClass(const std::string& className) override { locks.erase(className); }
 
   bool IsClassClaimedElsewhere(const std::string& className) override {
-    if (locks.count(className) > 0) return false;
+    if (options.foreign || locks.count(className) > 0) return false;
     std::string problem;
     const bool held = InstanceLock::IsHeld(LockPath(className), problem);
     ReportLockProblem(problem);
@@ -146,6 +153,10 @@ class SdlDisplay final : public DisplayBackend {
   // On X11 it sleeps on the server connection itself: SDL_WaitEventTimeout pumps SDL's queue
   // twice on every wake, which with a 10 ms timer in Xvfb costs about half as much again.
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
+    if (nextPicture) {
+      const std::uint64_t untilPicture = nextPicture->MsUntilDue(NowMs());
+      timeoutMs = timeoutMs ? std::min(*timeoutMs, untilPicture) : untilPicture;
+    }
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
     const Woken woken = x11 != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
@@ -158,12 +169,61 @@ class SdlDisplay final : public DisplayBackend {
     for (const auto& [id, window] : windows) {
       if (window->AwaitsWindowManager()) window->FollowWindowManager();
     }
+    if (nextPicture && nextPicture->TakeDue(NowMs())) {
+      for (const auto& [id, window] : windows) window->Events().OnCharacter(NEXT_PICTURE_KEY);
+    }
+    if (options.foreign && x11::ForeignWindowLost()) ForeignWindowGone();
     if (woken.signal && signals.Take()) {
       for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
     }
   }
 
  private:
+  // The window as the program's client area: the picture keeps the size the program gave it.
+  std::unique_ptr<NativeWindow> OpenForeignWindow(const WindowPlacement& placement,
+                                                  WindowEvents& events) {
+    ForeignWindow& foreign = *options.foreign;
+    std::string problem;
+    const std::optional<x11::WindowId> id = x11::FindForeignWindow(foreign.id, problem);
+    SDL_Window* window =
+        id ? SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(*id)))
+           : nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && (!SDL_GetWindowWMInfo(window, &info) ||
+                              info.subsystem != SDL_SYSWM_X11)) {
+      SDL_DestroyWindow(window);
+      window = nullptr;
+      problem = "windows of other programs are drawn into on X11 only";
+    }
+    if (window == nullptr) {
+      if (problem.empty()) problem = SDL_GetError();
+      std::fprintf(stderr, "%s: cannot draw into the window: %s\n",
+                   program_invocation_short_name, problem.c_str());
+      *foreign.lost = true;
+      return nullptr;
+    }
+    x11 = info.info.x11.display;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // see HandleServerEvent
+    x11::WatchForeignWindow(x11, info.info.x11.window);
+    if (foreign.nextPictureSeconds > 0) {
+      nextPicture.emplace(static_cast<std::uint64_t>(foreign.nextPictureSeconds) * 1000, NowMs());
+    }
+    const RECT& client = placement.client;
+    return std::make_unique<SdlWindow>(
+        window, ScreenSize{client.right - client.left, client.bottom - client.top}, events,
+        windows);
+  }
+
+  // Said once; the program then ends as when its window is closed, and the exit code says it.
+  void ForeignWindowGone() {
+    if (*options.foreign->lost) return;
+    *options.foreign->lost = true;
+    std::fprintf(stderr, "%s: the window drawn into has gone away\n",
+                 program_invocation_short_name);
+    for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
+  }
+
   std::string LockPath(const std::string& className) const {
     return InstanceLock::PathFor(className, scope);
   }
@@ -247,6 +307,7 @@ class SdlDisplay final : public DisplayBackend {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message.msg.x11.event;
     if (event.type == KeyPress) KeyPressed(event.xkey);
+    if (options.foreign && event.type == DestroyNotify) x11::MarkForeignWindowLost();
     SdlWindow* window = WindowOnServer(event.xany.window);
     if (window == nullptr) return;
     if (event.type == VisibilityNotify) {
@@ -286,6 +347,8 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   void Handle(const SDL_Event& event) {
+    // Another program's window takes no input: its program ends the show with a signal.
+    if (options.foreign && (event.type == SDL_TEXTINPUT || event.type == SDL_KEYDOWN)) return;
     switch (event.type) {
       case SDL_TEXTINPUT:
         if (SdlWindow* window = WindowFor(event.text.windowID); window != nullptr && !AltHeld()) {
@@ -335,6 +398,7 @@ class SdlDisplay final : public DisplayBackend {
 
   SdlDisplayOptions options;
   std::optional<int> scale;  // once a window has been opened
+  std::optional<PictureClock> nextPicture;  // in another program's window
   TerminationSignals signals;
   ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11
   std::optional<unsigned long> quietSince;  // the next request number when last looked
