@@ -113,8 +113,7 @@ std::optional<ScreensaverWindow> ChooseScreensaverWindow(bool root,
 
 }  // namespace
 
-ViewerOptions ParseViewerOptions(int argc, const char* const* argv,
-                                 const char* screensaverWindow) {
+ViewerOptions ParseViewerOptions(int argc, const char* const* argv, const char* screensaverWindow) {
   ViewerOptions options;
   bool root = false;
   std::optional<unsigned long> windowId;

@@ -72,8 +72,7 @@ void WatchForeignWindow(Display* display, WindowId window) {
     lost = true;
     return;
   }
-  XSelectInput(display, window,
-               attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+  XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
   XSync(display, False);
 }
 

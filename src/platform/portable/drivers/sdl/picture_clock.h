@@ -8,7 +8,8 @@ namespace portable {
 
 class PictureClock {
  public:
-  PictureClock(std::uint64_t periodMs, std::uint64_t nowMs) : period(periodMs), due(nowMs + periodMs) {}
+  PictureClock(std::uint64_t periodMs, std::uint64_t nowMs)
+      : period(periodMs), due(nowMs + periodMs) {}
 
   std::uint64_t MsUntilDue(std::uint64_t nowMs) const { return nowMs >= due ? 0 : due - nowMs; }
   // Whether the next picture is due at `nowMs`; if so, the one after is a period further on, or

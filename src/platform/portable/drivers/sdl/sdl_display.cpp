@@ -36,14 +36,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/portable/display/key_characters.h"
 #include "platform/portable/drivers/sdl/desktop_scale.h"
 #include "platform/portable/drivers/sdl/foreign_window.h"
-#include "platform/portable/drivers/sdl/picture_clock.h"
-#include "platform/portable/posix/instance_lock.h"
 #include "platform/portable/drivers/sdl/integer_scaling.h"
-#include "platform/portable/display/key_characters.h"
+#include "platform/portable/drivers/sdl/picture_clock.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
 #include "platform/portable/drivers/sdl/x11_window_manager.h"
+#include "platform/portable/posix/instance_lock.h"
 #include "platform/portable/posix/termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
@@ -190,16 +190,16 @@ class SdlDisplay final : public DisplayBackend {
            : nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window != nullptr && (!SDL_GetWindowWMInfo(window, &info) ||
-                              info.subsystem != SDL_SYSWM_X11)) {
+    if (window != nullptr &&
+        (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)) {
       SDL_DestroyWindow(window);
       window = nullptr;
       problem = "windows of other programs are drawn into on X11 only";
     }
     if (window == nullptr) {
       if (problem.empty()) problem = SDL_GetError();
-      std::fprintf(stderr, "%s: cannot draw into the window: %s\n",
-                   program_invocation_short_name, problem.c_str());
+      std::fprintf(stderr, "%s: cannot draw into the window: %s\n", program_invocation_short_name,
+                   problem.c_str());
       *foreign.lost = true;
       return nullptr;
     }
@@ -397,7 +397,7 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   SdlDisplayOptions options;
-  std::optional<int> scale;  // once a window has been opened
+  std::optional<int> scale;                 // once a window has been opened
   std::optional<PictureClock> nextPicture;  // in another program's window
   TerminationSignals signals;
   ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11

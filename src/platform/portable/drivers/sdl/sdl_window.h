@@ -5,10 +5,10 @@
 // that fits the screen, centred on black. Full screen is one state whoever asks for it: F11 here,
 // or the window manager (its menu, a key of its own); leaving it from either side leaves it. With
 // no window manager on X11 the window takes the whole screen itself. A window of another program
-// (a screensaver daemon's, the root window) always shows the picture so, fitted to its size. At scale 1 in a window the program draws straight into
-// the window's framebuffer where its layout is ours, which saves copying every picture once more.
-// Nothing is shown while the window is minimized, hidden or, where the display server says so,
-// covered whole by other windows.
+// (a screensaver daemon's, the root window) always shows the picture so, fitted to its size. At
+// scale 1 in a window the program draws straight into the window's framebuffer where its layout is
+// ours, which saves copying every picture once more. Nothing is shown while the window is
+// minimized, hidden or, where the display server says so, covered whole by other windows.
 #pragma once
 
 #include <SDL.h>

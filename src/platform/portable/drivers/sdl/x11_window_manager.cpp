@@ -17,10 +17,10 @@ bool RootNamesManager(Display* display) {
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &count, &remaining,
-                                        &data) == Success &&
-                     type == XA_WINDOW && format == 32 && count == 1;
+  const bool named =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &remaining, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1;
   if (data != nullptr) XFree(data);
   return named;
 }
