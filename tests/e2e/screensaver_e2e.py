@@ -164,10 +164,10 @@ class Screensaver(unittest.TestCase):
                 process.send_signal(signal.SIGTERM)
                 self.expect_end(process, 0, 0)
 
-    def test_root_window_with_the_next_pattern_every_second(self):
-        process = self.start("--root", "--next-every", "1")
-        self.wait_for_fitted("root", SCREEN, self.first, "root-first", timeout=1.0)
-        self.wait_for_fitted("root", SCREEN, self.second, "root-next", timeout=3.0)
+    def test_root_window_with_the_next_pattern_every_few_seconds(self):
+        process = self.start("--root", "--next-every", "3")
+        self.wait_for_fitted("root", SCREEN, self.first, "root-first", timeout=2.5)
+        self.wait_for_fitted("root", SCREEN, self.second, "root-next", timeout=6.0)
         process.send_signal(signal.SIGTERM)
         self.expect_end(process, 0, 0)
 

@@ -109,8 +109,9 @@ class SdlDisplay final : public DisplayBackend {
     const RECT& client = placement.client;
     const int width = std::max(1, int{client.right - client.left});
     const int height = std::max(1, int{client.bottom - client.top});
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), client.left, client.top, width, height,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), client.left, client.top, width, height,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) return nullptr;
     SDL_StartTextInput();
     SDL_SysWMinfo info;
@@ -247,8 +248,13 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   // The scale windows are shown at, found once.
+  // On Wayland sizes are in points: the compositor's output scale is the desktop's scale there.
   int Scale() {
-    if (!scale) scale = options.scale.value_or(AutoScale(std::getenv("GDK_SCALE"), DotsPerInch()));
+    if (!scale) {
+      const bool wayland = std::string(SDL_GetCurrentVideoDriver()) == "wayland";
+      scale =
+          options.scale.value_or(wayland ? 1 : AutoScale(std::getenv("GDK_SCALE"), DotsPerInch()));
+    }
     return *scale;
   }
 
@@ -447,7 +453,8 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions& options,
   }
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing is the window's business
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours wake the wait without a race
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");          // ours wake the wait without a race
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // a framebuffer enlarged stays sharp
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot connect to " + *servers + " (" + SDL_GetError() + ")";
     return nullptr;

@@ -206,8 +206,9 @@ SDL_Surface* SdlWindow::DirectSurface() {
 
 void SdlWindow::DrawPictureInto(SDL_Surface* surface) {
   const PixelRows source{picture.data(), width, height, width};
-  const ScaledPlacement placement =
-      fullscreen ? FitCentred(width, height, surface->w, surface->h) : ScaledPlacement{scale, 0, 0};
+  const ScaledPlacement placement = fullscreen
+                                        ? FitCentred(width, height, surface->w, surface->h)
+                                        : ScaledPlacement{scale * PixelsPerPoint(*surface), 0, 0};
   if (!SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888) {
     DrawScaled(source, placement, RowsOf(surface), BLACK);
     return;
@@ -236,6 +237,16 @@ void SdlWindow::Resized(int screenWidth, int screenHeight) {
     }
   }
   Present();
+}
+
+// A compositor with an output scale (Wayland on a HiDPI screen) counts window sizes in points
+// of that many pixels each. Where SDL gives the framebuffer in pixels, the blocks are drawn that
+// much bigger; where it gives it in points, its renderer enlarges it to the output's pixels
+// without smoothing (SDL_HINT_RENDER_SCALE_QUALITY). Either way the compositor never does.
+int SdlWindow::PixelsPerPoint(const SDL_Surface& surface) const {
+  int points = 0;
+  SDL_GetWindowSize(window, &points, nullptr);
+  return points > 0 ? std::max(1, surface.w / points) : 1;
 }
 
 WindowState SdlWindow::CurrentState() const {

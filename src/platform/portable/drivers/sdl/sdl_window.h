@@ -67,6 +67,7 @@ class SdlWindow final : public NativeWindow {
   SDL_Surface* DirectSurface();
   void DrawPictureInto(SDL_Surface* surface);
   void Resized(int screenWidth, int screenHeight);
+  int PixelsPerPoint(const SDL_Surface& surface) const;
   WindowState CurrentState() const;
   void Report(WindowState state);
 
