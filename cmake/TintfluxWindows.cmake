@@ -53,6 +53,13 @@ if(TINTFLUX_WINDOWS_TESTS)
   # The Linux viewer saves to the one fixed /tmp/tintflux.bmp, as other viewer tests do.
   set_tests_properties(windows_e2e PROPERTIES TIMEOUT 600 RESOURCE_LOCK tintflux_picture)
 
+  # The screensaver as Windows runs it, from the zip.
+  add_test(NAME screensaver_windows_e2e
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/screensaver_windows_e2e.py
+            ${unpacked}/tintflux.scr ${TINTFLUX_WINDOWS_DIR}/screensaver_preview_host.exe
+            $<TARGET_FILE:tintflux-render> ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+  set_tests_properties(screensaver_windows_e2e PROPERTIES TIMEOUT 600)
+
   # The API tests of our layer, cross-built, against the system's own gdi32 and user32.
   add_test(NAME platform_api_wine
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/api_tests_under_wine.py

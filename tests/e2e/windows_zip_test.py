@@ -15,7 +15,7 @@ import zipfile
 
 ZIP = sys.argv[1] if len(sys.argv) > 1 else None
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-PROGRAMS = ("tintflux.exe", "tintflux-render.exe")
+PROGRAMS = ("tintflux.exe", "tintflux-render.exe", "tintflux.scr")
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
 OBJDUMP = shutil.which("i686-w64-mingw32-objdump")
 
