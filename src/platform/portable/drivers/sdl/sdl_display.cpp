@@ -3,7 +3,10 @@
 // Supports: windows at a given screen position that the user and the window manager may resize,
 // maximize, minimize and restore, each change reported with the window's new client size;
 // showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
-// Alt+Enter toggle it), through the window's framebuffer (sdl_window.h); the picture drawn again
+// Alt+Enter toggle it; the window manager's own full screen is the same; without a window manager
+// on X11 the window takes the screen itself), through the window's framebuffer (sdl_window.h); on
+// Wayland at the output's scale; drawing into another program's X11 window or the root window
+// instead (foreign_window.h), with a next picture every so many seconds; the picture drawn again
 // whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
 // as characters the way Windows gives them, each key one character however fast keys come (none
 // while Alt is held, where Windows gives system characters instead); the close button,
@@ -20,7 +23,8 @@
 // window manager reports every window uncovered, and there it goes on showing.
 //
 // Does not support: the mouse, displays other than the primary one, telling a window covered
-// whole by others from one that is not anywhere but on X11.
+// whole by others from one that is not anywhere but on X11, another program's window on Wayland
+// (there is no such thing to be handed).
 #include "platform/portable/drivers/sdl/sdl_display.h"
 
 #include <SDL.h>
