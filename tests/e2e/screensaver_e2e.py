@@ -115,12 +115,16 @@ class Screensaver(unittest.TestCase):
         self.assertIsNone(mismatch)
 
     def rotation(self, target, size):
-        """The palette's rotation that the fitted picture shows now."""
+        """The palette's rotation that the fitted picture shows, and the times just before and
+        just after the screenshot it was seen in."""
         scale = min(size[0] // PICTURE_SIZE[0], size[1] // PICTURE_SIZE[1])
         width, height = PICTURE_SIZE[0] * scale, PICTURE_SIZE[1] * scale
-        picture = shots.blocks(shots.crop(self.x.screenshot(target), (size[0] - width) // 2,
-                                          (size[1] - height) // 2, width, height), scale)
-        return matching_rotation(picture, self.first)
+        before = time.monotonic()
+        shot = self.x.screenshot(target)
+        after = time.monotonic()
+        picture = shots.blocks(shots.crop(shot, (size[0] - width) // 2, (size[1] - height) // 2,
+                                          width, height), scale)
+        return matching_rotation(picture, self.first), before, after
 
     def expect_end(self, process, code, lines):
         out, err = process.communicate(timeout=10)
@@ -136,13 +140,14 @@ class Screensaver(unittest.TestCase):
                 process = self.start("--window-id", spelling)
                 self.wait_for_fitted(window.id, window.size, self.first, "window-id-640x480")
                 # 100 steps a second: a loaded machine may lose ticks, never gain any.
-                before, start = self.rotation(window.id, window.size), time.monotonic()
+                first, first_taking, first_taken = self.rotation(window.id, window.size)
                 time.sleep(1.0)
-                after, end = self.rotation(window.id, window.size), time.monotonic()
-                self.assertIsNotNone(before)
-                self.assertIsNotNone(after)
-                self.assertLessEqual(int((end - start) * 100 * 0.5), (after - before) % 256)
-                self.assertLessEqual((after - before) % 256, int((end - start) * 100) + 5)
+                second, second_taking, second_taken = self.rotation(window.id, window.size)
+                self.assertIsNotNone(first)
+                self.assertIsNotNone(second)
+                turned = (second - first) % 256
+                self.assertLessEqual(int((second_taking - first_taken) * 100 * 0.5), turned)
+                self.assertLessEqual(turned, int((second_taken - first_taking) * 100) + 5)
                 process.send_signal(signal.SIGTERM)
                 self.expect_end(process, 0, 0)
 
