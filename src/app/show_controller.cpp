@@ -17,6 +17,10 @@ const char* PicturePath = "/tmp/tintflux.bmp";
 
 namespace {
 
+constexpr int PICTURE_BIT_COUNT = 8;
+constexpr int PICTURE_WIDTH = 320;
+constexpr int PICTURE_HEIGHT = 240;
+
 SaveFailureReport saveFailures(stderr);
 
 }  // namespace
@@ -31,6 +35,12 @@ void ShowNewPicture(Palette& palette) {
   char caption[64];
   const int length = wsprintfA(caption, "#%2d - Press any key for next image", CurrentPattern);
   TextOutA(dc, 1, 1, caption, length);
+}
+
+void ShowFirstPicture(Palette& palette) {
+  TheImage.Initialize(PICTURE_BIT_COUNT, PICTURE_WIDTH, PICTURE_HEIGHT);
+  GeneratePattern(CurrentPattern, &TheImage);
+  ShowNewPicture(palette);
 }
 
 LRESULT CALLBACK OnTimer(HWND window, UINT, WPARAM, LPARAM) {

@@ -25,3 +25,5 @@ LRESULT CALLBACK OnChar(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 // Gives the freshly drawn pattern its sine palette, presents it and draws the caption into the
 // back image only.
 void ShowNewPicture(Palette& palette);
+// The start of the show: the picture made, the current pattern drawn into it and shown.
+void ShowFirstPicture(Palette& palette);

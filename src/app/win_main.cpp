@@ -3,14 +3,10 @@
 #include <cstdio>
 
 #include "app/show_controller.h"
-#include "patterns/pattern_generator.h"
 #include "window/window_engine.h"
 
 namespace {
 
-constexpr int PICTURE_BIT_COUNT = 8;
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 240;
 constexpr UINT_PTR TIMER_ID = 0;
 constexpr UINT TIMER_PERIOD_MS = 10;
 
@@ -20,10 +16,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                    int showCommand) {
   try {
     WindowEngine engine(showCommand, instance, previousInstance, commandLine);
-    TheImage.Initialize(PICTURE_BIT_COUNT, PICTURE_WIDTH, PICTURE_HEIGHT);
-    GeneratePattern(CurrentPattern, &TheImage);
     Palette palette(256);
-    ShowNewPicture(palette);
+    ShowFirstPicture(palette);
 
     const UINT_PTR timer = SetTimer(engine.GetHwnd(), TIMER_ID, TIMER_PERIOD_MS, nullptr);
     engine.AddHandler(WM_TIMER, OnTimer);

@@ -3,16 +3,11 @@
 #include <cstdio>
 
 #include "app/show_controller.h"
-#include "patterns/pattern_generator.h"
 #include "patterns/random_source.h"
 #include "screensaver/screensaver_arguments.h"
 #include "screensaver/screensaver_window.h"
 
 namespace {
-
-constexpr int PICTURE_BIT_COUNT = 8;
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 240;
 
 int RunShow(HINSTANCE instance, HWND previewParent) {
   PicturePath = nullptr;  // a screensaver keeps no files
@@ -20,10 +15,8 @@ int RunShow(HINSTANCE instance, HWND previewParent) {
   // too, the patterns that draw noise come out as the viewer shows them.
   NextRandom();
   NextRandom();
-  TheImage.Initialize(PICTURE_BIT_COUNT, PICTURE_WIDTH, PICTURE_HEIGHT);
-  GeneratePattern(CurrentPattern, &TheImage);
   Palette palette(256);
-  ShowNewPicture(palette);
+  ShowFirstPicture(palette);
   if (CreateScreensaverWindow(instance, previewParent) == nullptr) return 1;
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
