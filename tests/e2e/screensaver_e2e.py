@@ -85,6 +85,7 @@ class Screensaver(unittest.TestCase):
         self.addCleanup(self.x.__exit__, None, None, None)
         self.tmp = tempfile.TemporaryDirectory()
         self.addCleanup(self.tmp.cleanup)
+        self.private_tmp = os.geteuid() == 0
 
     def make_window(self, width, height, x=0, y=0):
         window = TestWindow(self.x.display, width, height, x, y)
@@ -95,7 +96,7 @@ class Screensaver(unittest.TestCase):
         """The program with its own empty /tmp where the system lets the test give it one (as
         root: a private mount namespace), so that any file it saves would be seen."""
         command = [VIEWER, *args]
-        if os.geteuid() == 0:
+        if self.private_tmp:
             command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
                        'mount --bind "$0" /tmp && exec "$@"', self.tmp.name, *command]
         process = subprocess.Popen(command, env=self.x.env(**env), stdin=subprocess.DEVNULL,
@@ -130,7 +131,8 @@ class Screensaver(unittest.TestCase):
         out, err = process.communicate(timeout=10)
         self.assertEqual(process.returncode, code, err)
         self.assertEqual(len(err.decode().splitlines()), lines, err)
-        self.assertEqual(os.listdir(self.tmp.name), [], "a file was saved")
+        if self.private_tmp:
+            self.assertEqual(os.listdir(self.tmp.name), [], "a file was saved")
         return err.decode()
 
     def test_window_id_draws_cycling_fitted_and_follows_resizes(self):
