@@ -52,6 +52,15 @@ if(TINTFLUX_WINDOWS_TESTS)
             --screenshots ${CMAKE_CURRENT_BINARY_DIR}/windows_e2e)
   set_tests_properties(windows_e2e PROPERTIES TIMEOUT 600)
 
+  # The screensaver as Windows runs it, from the zip.
+  add_test(NAME screensaver_windows_e2e
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/screensaver_windows_e2e.py
+            --scr ${unpacked}/tintflux.scr
+            --preview-host ${TINTFLUX_WINDOWS_DIR}/screensaver_preview_host.exe
+            --render $<TARGET_FILE:tintflux-render>
+            --screenshots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+  set_tests_properties(screensaver_windows_e2e PROPERTIES TIMEOUT 600)
+
   # The API tests of our layer, cross-built, against the system's own gdi32 and user32.
   add_test(NAME platform_api_wine
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/api_tests_under_wine.py

@@ -37,6 +37,12 @@ void ShowNewPicture(Palette& palette) {
   TextOutA(dc, 1, 1, caption, length);
 }
 
+void ShowFirstPicture(Palette& palette) {
+  TheImage.Initialize(PICTURE_BIT_COUNT, PictureWidth, PictureHeight);
+  GeneratePattern(CurrentPattern, &TheImage);
+  ShowNewPicture(palette);
+}
+
 LRESULT CALLBACK OnTimer(HWND window, UINT, WPARAM, LPARAM) {
   Palette palette(256);
   TheImage.GetPalette(palette);

@@ -40,3 +40,5 @@ void SavePicture(HWND window, BufferedGraph& picture);
 // Gives the freshly drawn pattern its sine palette, presents it and draws the caption into the
 // back image only.
 void ShowNewPicture(Palette& palette);
+// The start of the show: the picture made, the current pattern drawn into it and shown.
+void ShowFirstPicture(Palette& palette);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/show_controller.h"
-#include "patterns/pattern_generator.h"
 #include "window/window_engine.h"
 
 namespace {
@@ -17,10 +16,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                    int showCommand) {
   try {
     WindowEngine engine(showCommand, instance, previousInstance, commandLine);
-    TheImage.Initialize(PICTURE_BIT_COUNT, PictureWidth, PictureHeight);
-    GeneratePattern(CurrentPattern, &TheImage);
     Palette palette(256);
-    ShowNewPicture(palette);
+    ShowFirstPicture(palette);
 
     const UINT_PTR timer = SetTimer(engine.GetHwnd(), TIMER_ID, TIMER_PERIOD_MS, nullptr);
     engine.AddHandler(WM_TIMER, OnTimer);

@@ -1,5 +1,6 @@
 // The viewer's entry on our own layer: its command line, then the program as Windows starts it.
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/show_controller.h"
 #include "command_line/argument_error.h"
@@ -17,7 +18,7 @@ constexpr int EXIT_BAD_ARGUMENT = 2;
 int main(int argc, char** argv) {
   ViewerOptions options;
   try {
-    options = ParseViewerOptions(argc, argv);
+    options = ParseViewerOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
   } catch (const ArgumentError& error) {
     std::fprintf(stderr, "tintflux: %s\n", error.what());
     return EXIT_BAD_ARGUMENT;
@@ -31,5 +32,10 @@ int main(int argc, char** argv) {
     return FinishStandardOutput("tintflux", 0);
   }
   if (options.picture) PicturePath = options.picture->c_str();
-  return portable::StartProgram(argc, argv, {options.scale, options.fullscreen});
+  portable::SdlDisplayOptions display{options.scale, options.fullscreen, std::nullopt};
+  if (options.screensaver) {
+    PicturePath = nullptr;  // a screensaver keeps no files
+    display.foreign = portable::ForeignWindow{options.screensaver->id, options.nextEverySeconds};
+  }
+  return portable::StartProgram(argc, argv, display);
 }

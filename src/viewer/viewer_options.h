@@ -7,16 +7,29 @@
 
 #include "platform/portable/drivers/sdl/integer_scaling.h"
 
+// A window of another program to draw the show into, as screensaver daemons ask.
+struct ScreensaverWindow {
+  std::optional<unsigned long> id;  // none: the root window
+};
+
+constexpr int DEFAULT_NEXT_EVERY_SECONDS = 20;
+constexpr int MAX_NEXT_EVERY_SECONDS = 3600;
+
 struct ViewerOptions {
   std::optional<int> scale;  // none: from the desktop's scale
   bool fullscreen = false;
   std::optional<std::string> picture;  // none: the program's own path
+  std::optional<ScreensaverWindow> screensaver;
+  int nextEverySeconds = DEFAULT_NEXT_EVERY_SECONDS;  // with `screensaver`; 0: one pattern
   bool help = false;
   bool version = false;
 };
 
-// Reads `tintflux [--scale N|auto] [--fullscreen] [--picture PATH] [--help] [--version]`;
-// throws ArgumentError.
-ViewerOptions ParseViewerOptions(int argc, const char* const* argv);
+// Reads `tintflux [--scale N|auto] [--fullscreen] [--picture PATH] [--help] [--version]` or
+// `tintflux [--root | --window-id ID] [--next-every SECONDS]`; `screensaverWindow` is the value of
+// $XSCREENSAVER_WINDOW (null when it is not set): the window --root stands for under a
+// screensaver daemon, and the one drawn into when neither option is given. Throws ArgumentError.
+ViewerOptions ParseViewerOptions(int argc, const char* const* argv,
+                                 const char* screensaverWindow = nullptr);
 
 extern const char* const VIEWER_USAGE;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,4 +74,99 @@ TEST(ViewerOptionsTest, RefusesBadArgumentsNamingThem) {
       {{"\x1b]0;owned\x07"}, "\\x1b]0;owned\\x07: unknown argument (see --help)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.arguments), c.message);
+}
+
+namespace {
+
+ViewerOptions ParseUnder(const char* screensaverWindow,
+                         std::initializer_list<const char*> arguments) {
+  std::vector<const char*> argv{"tintflux"};
+  argv.insert(argv.end(), arguments);
+  return ParseViewerOptions(static_cast<int>(argv.size()), argv.data(), screensaverWindow);
+}
+
+}  // namespace
+
+TEST(ViewerOptionsTest, ChoosesTheWindowToDrawInto) {
+  const struct {
+    const char* environment;
+    std::initializer_list<const char*> arguments;
+    bool screensaver;
+    std::optional<unsigned long> id;
+  } cases[] = {
+      {nullptr, {}, false, std::nullopt},
+      {"", {}, false, std::nullopt},
+      {nullptr, {"--root"}, true, std::nullopt},
+      {"", {"--root"}, true, std::nullopt},
+      {nullptr, {"--window-id", "0x2a0000B"}, true, 0x2a0000B},
+      {nullptr, {"--window-id=44040203"}, true, 44040203},
+      {nullptr, {"--window-id", "0xFFFFFFFF"}, true, 0xFFFFFFFF},
+      // The daemon's window stands for the root it covers.
+      {"0x1c00003", {}, true, 0x1c00003},
+      {"0x1c00003", {"--root"}, true, 0x1c00003},
+      {"0x1c00003", {"--window-id", "7"}, true, 7},
+  };
+  for (const auto& c : cases) {
+    const ViewerOptions options = ParseUnder(c.environment, c.arguments);
+    EXPECT_EQ(options.screensaver.has_value(), c.screensaver);
+    if (options.screensaver) {
+      EXPECT_EQ(options.screensaver->id, c.id);
+    }
+  }
+  EXPECT_EQ(Parse({"--root"}).nextEverySeconds, 20);
+  EXPECT_EQ(Parse({"--root", "--next-every", "0"}).nextEverySeconds, 0);
+  EXPECT_EQ(Parse({"--root", "--next-every=3600"}).nextEverySeconds, 3600);
+}
+
+TEST(ViewerOptionsTest, RefusesScreensaverArgumentsThatCannotWork) {
+  const struct {
+    const char* environment;
+    std::initializer_list<const char*> arguments;
+    const char* message;
+  } cases[] = {
+      {nullptr,
+       {"--window-id", "0"},
+       "--window-id 0: expected a window id, decimal or 0x hexadecimal"},
+      {nullptr,
+       {"--window-id", "0x"},
+       "--window-id 0x: expected a window id, decimal or 0x hexadecimal"},
+      {nullptr,
+       {"--window-id", "12ab"},
+       "--window-id 12ab: expected a window id, decimal or 0x hexadecimal"},
+      {nullptr,
+       {"--window-id", "0x100000000"},
+       "--window-id 0x100000000: expected a window id, decimal or 0x hexadecimal"},
+      {nullptr,
+       {"--window-id", "-5"},
+       "--window-id -5: expected a window id, decimal or 0x hexadecimal"},
+      {"nonsense",
+       {},
+       "XSCREENSAVER_WINDOW=nonsense: expected a window id, decimal or 0x hexadecimal"},
+      {nullptr,
+       {"--root", "--window-id", "5"},
+       "--root and --window-id: give one window to draw into"},
+      {nullptr,
+       {"--root", "--next-every", "3601"},
+       "--next-every 3601: expected a whole number of seconds from 0 to 3600"},
+      {nullptr,
+       {"--next-every", "5"},
+       "--next-every: only with --root, --window-id or $XSCREENSAVER_WINDOW"},
+      {nullptr,
+       {"--root", "--picture", "p.bmp"},
+       "--scale, --fullscreen and --picture are for the viewer's own window; drawing into another "
+       "window fits the picture to it and saves nothing"},
+      {"0x5",
+       {"--fullscreen"},
+       "--scale, --fullscreen and --picture are for the viewer's own window; drawing into another "
+       "window fits the picture to it and saves nothing"},
+  };
+  for (const auto& c : cases) {
+    std::string refusal = "(accepted)";
+    try {
+      ParseUnder(c.environment, c.arguments);
+    } catch (const ArgumentError& error) {
+      refusal = error.what();
+    }
+    EXPECT_EQ(refusal, c.message);
+  }
 }

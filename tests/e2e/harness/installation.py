@@ -15,6 +15,8 @@ INSTALLED = {
     "share/man/man1/tintflux.1.gz",
     "share/man/man1/tintflux-render.1.gz",
     "share/doc/tintflux/README.md",
+    "libexec/xscreensaver/tintflux",
+    "share/xscreensaver/config/tintflux.xml",
     *(f"share/icons/hicolor/{n}x{n}/apps/tintflux.png" for n in ICON_SIZES),
 }
 # The Debian package has the licence in its copyright file, beside Debian's changelog.

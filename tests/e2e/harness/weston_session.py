@@ -25,9 +25,10 @@ class WestonHeadless:
     """Weston on a private runtime folder, stopped on exit. `seat_module` is the built
     weston_test_seat module."""
 
-    def __init__(self, seat_module, width=1024, height=768):
+    def __init__(self, seat_module, width=1024, height=768, scale=1):
         self.seat_module = seat_module
         self.size = (width, height)
+        self.scale = scale
         self.socket = "wayland-test"
 
     def __enter__(self):
@@ -49,7 +50,8 @@ class WestonHeadless:
         self.process = subprocess.Popen(
             ["weston", f"--config={config}", "--backend=headless-backend.so", "--use-pixman",
              "--debug",
-             f"--width={self.size[0]}", f"--height={self.size[1]}", "--idle-time=0",
+             f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
+             "--idle-time=0",
              f"--socket={self.socket}", f"--modules={os.path.abspath(self.seat_module)}"],
             env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         socket = os.path.join(self.runtime, self.socket)
@@ -88,14 +90,15 @@ class WestonHeadless:
         return env
 
     def screenshot(self):
-        """(width, height, bytes) of the whole output as packed RGB rows, top row first."""
+        """(width, height, bytes) of the whole output's pixels (the size times the output's
+        scale) as packed RGB rows, top row first."""
         with tempfile.TemporaryDirectory() as folder:
             subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env(), check=True,
                            capture_output=True, timeout=60)
             (name,) = os.listdir(folder)
             data = subprocess.run(["convert", os.path.join(folder, name), "-depth", "8",
                                    "rgb:-"], check=True, capture_output=True, timeout=60).stdout
-        width, height = self.size
+        width, height = self.size[0] * self.scale, self.size[1] * self.scale
         return width, height, data[:3 * width * height]
 
     def window_geometry(self, title):

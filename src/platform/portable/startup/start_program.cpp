@@ -39,7 +39,10 @@ int StartProgram(int argc, char** argv, const SdlDisplayOptions& options) {
     return 1;
   }
   std::string commandLine = CommandLine(argc, argv);
-  return RunWinMain(std::move(display), commandLine.data());
+  const int result = RunWinMain(std::move(display), commandLine.data());
+  // The program ends as when its window is closed; losing another program's window is a failure.
+  const bool foreignWindowLost = options.foreign && *options.foreign->lost;
+  return result == 0 && foreignWindowLost ? 1 : result;
 }
 
 }  // namespace portable

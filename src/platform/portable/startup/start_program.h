@@ -7,7 +7,8 @@ namespace portable {
 
 // Opens the session's display with `options` and runs the program's WinMain on it with the
 // usual instance handle of a Windows program and the rest of the command line. Without a display
-// it says so on the standard error stream and returns 1.
+// it says so on the standard error stream and returns 1; so too when the program drew into another
+// program's window and that window went away.
 int StartProgram(int argc, char** argv, const SdlDisplayOptions& options);
 
 }  // namespace portable

@@ -3,7 +3,10 @@
 // Supports: windows at a given screen position that the user and the window manager may resize,
 // maximize, minimize and restore, each change reported with the window's new client size;
 // showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
-// Alt+Enter toggle it), through the window's framebuffer (sdl_window.h); the picture drawn again
+// Alt+Enter toggle it; the window manager's own full screen is the same; without a window manager
+// on X11 the window takes the screen itself), through the window's framebuffer (sdl_window.h); on
+// Wayland at the output's scale; drawing into another program's X11 window or the root window
+// instead (foreign_window.h), with a next picture every so many seconds; the picture drawn again
 // whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
 // as characters the way Windows gives them, each key one character however fast keys come (none
 // while Alt is held, where Windows gives system characters instead); the close button,
@@ -20,7 +23,8 @@
 // window manager reports every window uncovered, and there it goes on showing.
 //
 // Does not support: the mouse, displays other than the primary one, telling a window covered
-// whole by others from one that is not anywhere but on X11.
+// whole by others from one that is not anywhere but on X11, another program's window on Wayland
+// (there is no such thing to be handed).
 #include "platform/portable/drivers/sdl/sdl_display.h"
 
 #include <SDL.h>
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -35,13 +40,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/portable/drivers/sdl/desktop_scale.h"
-#include "platform/portable/posix/instance_lock.h"
-#include "platform/portable/drivers/sdl/integer_scaling.h"
 #include "platform/portable/display/key_characters.h"
+#include "platform/portable/drivers/sdl/desktop_scale.h"
+#include "platform/portable/drivers/sdl/foreign_window.h"
+#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/sdl/picture_clock.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
 #include "platform/portable/drivers/sdl/wayland_probe.h"
+#include "platform/portable/drivers/sdl/x11_window_manager.h"
 #include "platform/portable/posix/display_identity.h"
+#include "platform/portable/posix/instance_lock.h"
 #include "platform/portable/posix/termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
@@ -66,6 +74,8 @@ namespace {
 // How late a signal may be seen where SDL does the waiting.
 constexpr int SIGNAL_LATENCY_MS = 100;
 constexpr float MILLIMETRES_PER_INCH = 25.4F;
+// What the next picture comes as in another program's window: a character, as from any key.
+constexpr unsigned NEXT_PICTURE_KEY = ' ';
 
 // Windows gives these characters for these keys; all other characters come as text input.
 std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
@@ -105,11 +115,13 @@ class SdlDisplay final : public DisplayBackend {
   std::unique_ptr<NativeWindow> OpenWindow(const std::string& title,
                                            const WindowPlacement& placement,
                                            WindowEvents& events) override {
+    if (options.foreign) return OpenForeignWindow(placement, events);
     const RECT& client = placement.client;
     const int width = std::max(1, int{client.right - client.left});
     const int height = std::max(1, int{client.bottom - client.top});
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), client.left, client.top, width, height,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), client.left, client.top, width, height,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) return nullptr;
     SDL_StartTextInput();
     SDL_SysWMinfo info;
@@ -126,8 +138,9 @@ class SdlDisplay final : public DisplayBackend {
     return shown;
   }
 
+  // Drawing into another program's window, no copy stands in the way of another.
   bool ClaimClass(const std::string& className) override {
-    if (locks.count(className) > 0) return true;
+    if (options.foreign || locks.count(className) > 0) return true;
     std::string problem;
     std::unique_ptr<InstanceLock> lock = InstanceLock::TryAcquire(LockPath(className), problem);
     ReportLockProblem(problem);
@@ -139,7 +152,7 @@ class SdlDisplay final : public DisplayBackend {
   void ReleaseClass(const std::string& className) override { locks.erase(className); }
 
   bool IsClassClaimedElsewhere(const std::string& className) override {
-    if (locks.count(className) > 0) return false;
+    if (options.foreign || locks.count(className) > 0) return false;
     std::string problem;
     const bool held = InstanceLock::IsHeld(LockPath(className), problem);
     ReportLockProblem(problem);
@@ -151,6 +164,10 @@ class SdlDisplay final : public DisplayBackend {
   // On X11 it sleeps on the server connection itself: SDL_WaitEventTimeout pumps SDL's queue
   // twice on every wake, which with a 10 ms timer in Xvfb costs about half as much again.
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
+    if (nextPicture) {
+      const std::uint64_t untilPicture = nextPicture->MsUntilDue(NowMs());
+      timeoutMs = timeoutMs ? std::min(*timeoutMs, untilPicture) : untilPicture;
+    }
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
     const Woken woken = x11 != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
@@ -159,12 +176,65 @@ class SdlDisplay final : public DisplayBackend {
       while (SDL_PollEvent(&event)) Handle(event);
       quietSince.reset();  // pumping reads from the server
     }
+    // Until a window manager answers a full-screen request, its state is looked at every wake.
+    for (const auto& [id, window] : windows) {
+      if (window->AwaitsWindowManager()) window->FollowWindowManager();
+    }
+    if (nextPicture && nextPicture->TakeDue(NowMs())) {
+      for (const auto& [id, window] : windows) window->Events().OnCharacter(NEXT_PICTURE_KEY);
+    }
+    if (options.foreign && x11::ForeignWindowLost()) ForeignWindowGone();
     if (woken.signal && signals.Take()) {
       for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
     }
   }
 
  private:
+  // The window as the program's client area: the picture keeps the size the program gave it.
+  std::unique_ptr<NativeWindow> OpenForeignWindow(const WindowPlacement& placement,
+                                                  WindowEvents& events) {
+    ForeignWindow& foreign = *options.foreign;
+    std::string problem;
+    const std::optional<x11::WindowId> id = x11::FindForeignWindow(foreign.id, problem);
+    SDL_Window* window =
+        id ? SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(*id)))
+           : nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr &&
+        (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)) {
+      SDL_DestroyWindow(window);
+      window = nullptr;
+      problem = "windows of other programs are drawn into on X11 only";
+    }
+    if (window == nullptr) {
+      if (problem.empty()) problem = SDL_GetError();
+      std::fprintf(stderr, "%s: cannot draw into the window: %s\n", program_invocation_short_name,
+                   problem.c_str());
+      *foreign.lost = true;
+      return nullptr;
+    }
+    x11 = info.info.x11.display;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // see HandleServerEvent
+    x11::WatchForeignWindow(x11, info.info.x11.window);
+    if (foreign.nextPictureSeconds > 0) {
+      nextPicture.emplace(static_cast<std::uint64_t>(foreign.nextPictureSeconds) * 1000, NowMs());
+    }
+    const RECT& client = placement.client;
+    return std::make_unique<SdlWindow>(
+        window, ScreenSize{client.right - client.left, client.bottom - client.top}, events,
+        windows);
+  }
+
+  // Said once; the program then ends as when its window is closed, and the exit code says it.
+  void ForeignWindowGone() {
+    if (*options.foreign->lost) return;
+    *options.foreign->lost = true;
+    std::fprintf(stderr, "%s: the window drawn into has gone away\n",
+                 program_invocation_short_name);
+    for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
+  }
+
   std::string LockPath(const std::string& className) const {
     return InstanceLock::PathFor(className, scope);
   }
@@ -188,8 +258,13 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   // The scale windows are shown at, found once.
+  // On Wayland sizes are in points: the compositor's output scale is the desktop's scale there.
   int Scale() {
-    if (!scale) scale = options.scale.value_or(AutoScale(std::getenv("GDK_SCALE"), DotsPerInch()));
+    if (!scale) {
+      const bool wayland = std::string(SDL_GetCurrentVideoDriver()) == "wayland";
+      scale =
+          options.scale.value_or(wayland ? 1 : AutoScale(std::getenv("GDK_SCALE"), DotsPerInch()));
+    }
     return *scale;
   }
 
@@ -237,22 +312,28 @@ class SdlDisplay final : public DisplayBackend {
     XSelectInput(x11, window, attributes.your_event_mask | VisibilityChangeMask);
   }
 
-  void VisibilityChanged(const XVisibilityEvent& visibility) const {
-    for (const auto& [id, window] : windows) {
-      SDL_SysWMinfo info;
-      SDL_VERSION(&info.version);
-      if (SDL_GetWindowWMInfo(window->Shown(), &info) &&
-          info.info.x11.window == visibility.window) {
-        window->SetCovered(visibility.state == VisibilityFullyObscured);
-      }
+  SdlWindow* WindowOnServer(::Window window) const {
+    for (const auto& [id, shown] : windows) {
+      if (shown->X11Window() == window) return shown;
     }
+    return nullptr;
   }
 
   void HandleServerEvent(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message.msg.x11.event;
     if (event.type == KeyPress) KeyPressed(event.xkey);
-    if (event.type == VisibilityNotify) VisibilityChanged(event.xvisibility);
+    if (options.foreign && event.type == DestroyNotify) x11::MarkForeignWindowLost();
+    SdlWindow* window = WindowOnServer(event.xany.window);
+    if (window == nullptr) return;
+    if (event.type == VisibilityNotify) {
+      window->SetCovered(event.xvisibility.state == VisibilityFullyObscured);
+    }
+    // A window manager may set the state before or after it gives the window its new size.
+    if (event.type == ConfigureNotify ||
+        (event.type == PropertyNotify && x11::IsWindowManagerState(x11, event.xproperty.atom))) {
+      window->FollowWindowManager();
+    }
   }
 
   bool CtrlHeld(const SDL_Keysym& key) const {
@@ -282,6 +363,8 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   void Handle(const SDL_Event& event) {
+    // Another program's window takes no input: its program ends the show with a signal.
+    if (options.foreign && (event.type == SDL_TEXTINPUT || event.type == SDL_KEYDOWN)) return;
     switch (event.type) {
       case SDL_TEXTINPUT:
         if (SdlWindow* window = WindowFor(event.text.windowID); window != nullptr && !AltHeld()) {
@@ -330,7 +413,8 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   SdlDisplayOptions options;
-  std::optional<int> scale;  // once a window has been opened
+  std::optional<int> scale;                 // once a window has been opened
+  std::optional<PictureClock> nextPicture;  // in another program's window
   TerminationSignals signals;
   ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11
   std::optional<unsigned long> quietSince;  // the next request number when last looked
@@ -373,7 +457,8 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions& options,
   }
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing is the window's business
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours wake the wait without a race
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");          // ours wake the wait without a race
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // a framebuffer enlarged stays sharp
   if (const auto problem = WaylandStartProblem(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
     error = *problem;
     return nullptr;

@@ -4,12 +4,20 @@
 #include <cstring>
 
 #include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/sdl/x11_window_manager.h"
+
+// Last: Xlib's macros must not reach our own headers.
+#include <SDL_syswm.h>
 
 namespace portable {
 
 namespace {
 
 constexpr std::uint32_t BLACK = 0;
+// How long a window manager may take to do what was asked of it. Meanwhile the state it shows
+// may be the one from before; afterwards it is its own, even if it was set and left again before
+// we looked (its own full screen asked for right after ours).
+constexpr std::uint64_t MANAGER_ANSWER_MS = 250;
 
 PixelRows RowsOf(SDL_Surface* surface) {
   return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
@@ -32,6 +40,27 @@ SdlWindow::SdlWindow(SDL_Window* shown, int windowScale, WindowEvents& windowEve
   height = PictureSpan(screenHeight, scale);
   picture.resize(static_cast<std::size_t>(width) * height);
   registry[id] = this;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    x11 = info.info.x11.display;
+    x11Window = info.info.x11.window;
+  }
+}
+
+SdlWindow::SdlWindow(SDL_Window* shown, ScreenSize pictureSize, WindowEvents& windowEvents,
+                     WindowsById& byId)
+    : window(shown),
+      id(SDL_GetWindowID(shown)),
+      scale(1),
+      events(windowEvents),
+      registry(byId),
+      width(pictureSize.width),
+      height(pictureSize.height),
+      fullscreen(true),
+      foreign(true) {
+  picture.resize(static_cast<std::size_t>(width) * height);
+  registry[id] = this;
 }
 
 SdlWindow::~SdlWindow() {
@@ -48,11 +77,15 @@ std::uint32_t* SdlWindow::Pixels() {
   return picture.data();
 }
 
+// A window of another program is shown and hidden by that program.
 void SdlWindow::SetVisible(bool visible) {
   shown = visible;
-  if (visible) {
+  if (foreign) {
+    if (visible) Present();
+  } else if (visible) {
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);  // shown windows are active, as on Windows
+    if (screenTaken) SDL_SetWindowInputFocus(window);
     Present();
   } else {
     SDL_HideWindow(window);
@@ -65,15 +98,61 @@ void SdlWindow::SetCovered(bool nowCovered) {
   if (!covered) events.OnUncovered();
 }
 
-// The picture keeps its size in full screen: the program does not notice.
 void SdlWindow::ToggleFullscreen() {
+  if (foreign) return;
+  const bool on = !fullscreen;
+  FitPicture(on);
+  if (x11 != nullptr && (screenTaken || !x11::HasWindowManager(x11))) {
+    TakeWholeScreen(on);
+  } else {
+    managerAnswerDue = SDL_GetTicks64() + MANAGER_ANSWER_MS;
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  Present();
+}
+
+// SDL is told as well: so that leaving from our side asks the window manager to leave too.
+// Asking it for the state it already shows changes nothing.
+void SdlWindow::FollowWindowManager() {
+  if (x11 == nullptr || foreign || screenTaken) return;
+  const bool managerFullscreen = x11::ShownFullscreen(x11, x11Window);
+  if (managerFullscreen == fullscreen) {
+    managerAnswerDue = 0;
+    return;
+  }
+  if (managerAnswerDue != 0 && SDL_GetTicks64() < managerAnswerDue) return;
+  managerAnswerDue = 0;
+  FitPicture(managerFullscreen);
+  SDL_SetWindowFullscreen(window, managerFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Present();
+}
+
+// The picture keeps its size in full screen: the program does not notice.
+void SdlWindow::FitPicture(bool fit) {
   if (SDL_Surface* direct = DirectSurface(); direct != nullptr && !pictureIsLatest) {
     std::memcpy(picture.data(), direct->pixels, picture.size() * sizeof picture[0]);
     pictureIsLatest = true;
   }
-  fullscreen = !fullscreen;
-  SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  Present();
+  fullscreen = fit;
+}
+
+void SdlWindow::TakeWholeScreen(bool take) {
+  if (take) {
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen);
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+    if (shown) {
+      SDL_RaiseWindow(window);
+      SDL_SetWindowInputFocus(window);
+    }
+  } else {
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+  }
+  screenTaken = take;
 }
 
 void SdlWindow::Handle(const SDL_WindowEvent& event) {
@@ -127,8 +206,9 @@ SDL_Surface* SdlWindow::DirectSurface() {
 
 void SdlWindow::DrawPictureInto(SDL_Surface* surface) {
   const PixelRows source{picture.data(), width, height, width};
-  const ScaledPlacement placement =
-      fullscreen ? FitCentred(width, height, surface->w, surface->h) : ScaledPlacement{scale, 0, 0};
+  const ScaledPlacement placement = fullscreen
+                                        ? FitCentred(width, height, surface->w, surface->h)
+                                        : ScaledPlacement{scale * PixelsPerPoint(*surface), 0, 0};
   if (!SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888) {
     DrawScaled(source, placement, RowsOf(surface), BLACK);
     return;
@@ -157,6 +237,16 @@ void SdlWindow::Resized(int screenWidth, int screenHeight) {
     }
   }
   Present();
+}
+
+// A compositor with an output scale (Wayland on a HiDPI screen) counts window sizes in points
+// of that many pixels each. Where SDL gives the framebuffer in pixels, the blocks are drawn that
+// much bigger; where it gives it in points, its renderer enlarges it to the output's pixels
+// without smoothing (SDL_HINT_RENDER_SCALE_QUALITY). Either way the compositor never does.
+int SdlWindow::PixelsPerPoint(const SDL_Surface& surface) const {
+  int points = 0;
+  SDL_GetWindowSize(window, &points, nullptr);
+  return points > 0 ? std::max(1, surface.w / points) : 1;
 }
 
 WindowState SdlWindow::CurrentState() const {

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Full screen as a user meets it: in a bare X server (a kiosk, a session started with xinit) the
+window takes the whole screen itself, on top and with the keyboard; under a window manager
+(Openbox) its own full screen and F11's are one state, left from either side. Every full screen
+shows the picture at the largest whole scale, centred on black, pixel for pixel the 1x picture.
+
+usage: fullscreen_e2e.py TINTFLUX TINTFLUX_RENDER [SCREENSHOT_DIR]"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+import programs  # noqa: E402
+import shots  # noqa: E402
+from viewer_e2e import matching_rotation  # noqa: E402
+import xsession  # noqa: E402
+
+ARGS = sys.argv[1:]
+VIEWER, RENDER = ARGS[:2] if len(ARGS) >= 2 else (None, None)
+SCREENSHOTS = ARGS[2] if len(ARGS) >= 3 else None
+BLACK = (0, 0, 0)
+PICTURE_SIZE = (319, 239)
+
+
+def fitted_picture_mismatch(shot, screen, start):
+    """Why a screenshot of the whole screen is not the picture at the largest whole scale,
+    centred on black, through some rotation of its palette; None if it is."""
+    scale = min(screen[0] // PICTURE_SIZE[0], screen[1] // PICTURE_SIZE[1])
+    width, height = PICTURE_SIZE[0] * scale, PICTURE_SIZE[1] * scale
+    left, top = (screen[0] - width) // 2, (screen[1] - height) // 2
+    picture = shots.blocks(shots.crop(shot, left, top, width, height), scale)
+    if picture is None:
+        return f"a {scale} x {scale} block holds more than one colour"
+    if matching_rotation(picture, start) is None:
+        return "the blocks are not the picture through a rotation of its palette"
+    for x, y in ((0, 0), (left - 1, screen[1] // 2), (left + width, screen[1] // 2),
+                 (screen[0] // 2, top - 1), (screen[0] // 2, top + height),
+                 (screen[0] - 1, screen[1] - 1)):
+        if shots.pixel(shot, x, y) != BLACK:
+            return f"the border at ({x}, {y}) is {shots.pixel(shot, x, y)}, not black"
+    return None
+
+
+class FullScreen(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        renders = programs.Renders(RENDER, 44)
+        cls.start_picture = Bmp(renders.press(44))  # pattern 0 with its fresh palette
+        renders.cleanup()
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+
+    def start(self, x, *args):
+        viewer = subprocess.Popen([VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"),
+                                   *args], env=x.env(), stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(programs.stop, viewer)
+        window = x.find_window("WindowEngine")
+        self.assertIsNotNone(window, "the window never appeared")
+        return viewer, window
+
+    def wait_for_geometry(self, x, window, wanted, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while (geometry := x.geometry(window)) != wanted and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return geometry
+
+    def expect_fitted(self, x, screen, name):
+        time.sleep(0.3)  # the next ticks paint it
+        shot = x.screenshot("root")
+        shots.save_png(shot, SCREENSHOTS, name)
+        self.assertIsNone(fitted_picture_mismatch(shot, screen, self.start_picture))
+
+    def end(self, viewer):
+        viewer.terminate()
+        self.assertEqual(viewer.wait(timeout=30), 0)
+        self.assertEqual(viewer.stderr.read(), b"")
+
+    def test_without_a_window_manager_the_window_takes_the_screen(self):
+        for screen in ((1024, 768), (1920, 1080)):
+            with self.subTest(screen=screen), xsession.Xvfb(*screen) as x:
+                viewer, window = self.start(x, "--fullscreen")
+                full = (0, 0, *screen)
+                self.assertEqual(self.wait_for_geometry(x, window, full), full)
+                self.assertEqual(int(x.run("xdotool", "getwindowfocus").stdout), window,
+                                 "the window does not have the keyboard")
+                self.expect_fitted(x, screen, f"bare-fullscreen-{screen[0]}x{screen[1]}")
+
+                # F11 gives the window back at its place; F11 or Alt+Enter take the screen again.
+                x.type_keys(window, "F11")
+                windowed = self.wait_for_geometry(x, window, None, timeout=1.0)
+                self.assertEqual(windowed[2:], PICTURE_SIZE)
+                for key in ("F11", "alt+Return"):
+                    x.type_keys(window, key)
+                    self.assertEqual(self.wait_for_geometry(x, window, full), full, key)
+                    x.type_keys(window, key)
+                    self.assertEqual(self.wait_for_geometry(x, window, windowed), windowed, key)
+                self.assertFalse(os.path.exists(os.path.join(self.tmp.name, "p.bmp")),
+                                 "a full-screen key advanced the pattern")
+                self.end(viewer)
+
+    def test_a_later_window_is_covered_by_none_when_the_screen_is_taken(self):
+        with xsession.Xvfb(1024, 768) as x:
+            viewer, window = self.start(x)
+            x.type_keys(window, "F11")
+            self.assertEqual(self.wait_for_geometry(x, window, (0, 0, 1024, 768)),
+                             (0, 0, 1024, 768))
+            # The whole screen is ours: the root shows nothing of its own anywhere.
+            self.expect_fitted(x, (1024, 768), "bare-f11")
+            self.end(viewer)
+
+    @unittest.skipIf(xsession.missing_tools(*xsession.WINDOW_MANAGER_TOOLS),
+                     "needs Openbox, wmctrl and xprop")
+    def test_the_window_managers_full_screen_is_the_same_as_f11s(self):
+        screen = (1024, 768)
+        full = (0, 0, *screen)
+        with xsession.Openbox(*screen) as x:
+            viewer, window = self.start(x)
+            x.activate(window)
+            windowed = x.geometry(window)
+
+            x.wmctrl(window, "-b", "add,fullscreen")
+            self.assertEqual(self.wait_for_geometry(x, window, full), full)
+            self.expect_fitted(x, screen, "openbox-manager-fullscreen")
+            # F11 leaves the window manager's full screen: its state and the window's size.
+            x.type_keys(window, "F11")
+            self.assertEqual(self.wait_for_geometry(x, window, windowed), windowed)
+            self.assertNotIn("_NET_WM_STATE_FULLSCREEN", x.state(window))
+            time.sleep(0.5)  # Openbox may miss a request that comes while it settles
+
+            # F11's full screen is left through the window manager, and F11 then enters again.
+            x.type_keys(window, "F11")
+            self.assertEqual(self.wait_for_geometry(x, window, full), full)
+            self.assertIn("_NET_WM_STATE_FULLSCREEN", x.state(window))
+            x.wmctrl(window, "-b", "remove,fullscreen")
+            self.assertEqual(self.wait_for_geometry(x, window, windowed), windowed)
+            time.sleep(0.5)
+            shot = x.screenshot(window)
+            shots.save_png(shot, SCREENSHOTS, "openbox-manager-left")
+            self.assertIsNotNone(matching_rotation(shot, self.start_picture),
+                                 "back in the window, the picture is not at its top-left")
+            x.type_keys(window, "F11")
+            self.assertEqual(self.wait_for_geometry(x, window, full), full)
+            self.expect_fitted(x, screen, "openbox-f11-after-manager")
+            self.end(viewer)
+
+
+if __name__ == "__main__":
+    if xsession.missing_tools() or not VIEWER:
+        print("skipped: needs Xvfb, xdotool, xwininfo and ImageMagick")
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1])

@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""The viewer as an X11 screensaver daemon's display program, in a private X server: drawn into a
+window the test makes (--window-id, $XSCREENSAVER_WINDOW) or on the root window (--root), the
+picture fitted at the largest whole scale and centred on black, its colours cycling 100 steps a
+second, following the window's size; the next pattern every --next-every seconds; no file saved;
+SIGTERM and SIGINT end it with 0, the window's going away with one line and 1.
+
+usage: screensaver_e2e.py TINTFLUX TINTFLUX_RENDER [SCREENSHOT_DIR]"""
+
+import ctypes
+import ctypes.util
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+import programs  # noqa: E402
+import shots  # noqa: E402
+from fullscreen_e2e import PICTURE_SIZE, fitted_picture_mismatch  # noqa: E402
+from viewer_e2e import matching_rotation  # noqa: E402
+import xsession  # noqa: E402
+
+ARGS = sys.argv[1:]
+VIEWER, RENDER = ARGS[:2] if len(ARGS) >= 2 else (None, None)
+SCREENSHOTS = ARGS[2] if len(ARGS) >= 3 else None
+SCREEN = (1024, 768)
+
+
+class TestWindow:
+    """A plain window of the test's own, as a screensaver daemon makes one for its programs."""
+
+    def __init__(self, display_name, width, height, x=0, y=0):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        for name in ("XMapRaised", "XDestroyWindow"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                      ctypes.c_uint]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(display_name.encode())
+        self.size = (width, height)
+        # White, so that anything the program leaves undrawn shows.
+        self.id = x11.XCreateSimpleWindow(self.display, x11.XDefaultRootWindow(self.display),
+                                          x, y, width, height, 0, 0, 0xFFFFFF)
+        x11.XMapRaised(self.display, self.id)
+        x11.XSync(self.display, 0)
+
+    def resize(self, width, height):
+        self.size = (width, height)
+        self.x11.XResizeWindow(self.display, self.id, width, height)
+        self.x11.XSync(self.display, 0)
+
+    def destroy(self):
+        self.x11.XDestroyWindow(self.display, self.id)
+        self.x11.XSync(self.display, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+class Screensaver(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        renders = programs.Renders(RENDER, 44)
+        cls.first = Bmp(renders.press(44))  # pattern 0 with its fresh palette
+        cls.second = Bmp(renders.press(1))  # pattern 1
+        renders.cleanup()
+
+    def setUp(self):
+        self.x = xsession.Xvfb(*SCREEN).__enter__()
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        self.private_tmp = os.geteuid() == 0
+
+    def make_window(self, width, height, x=0, y=0):
+        window = TestWindow(self.x.display, width, height, x, y)
+        self.addCleanup(window.close)
+        return window
+
+    def start(self, *args, **env):
+        """The program with its own empty /tmp where the system lets the test give it one (as
+        root: a private mount namespace), so that any file it saves would be seen."""
+        command = [VIEWER, *args]
+        if self.private_tmp:
+            command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                       'mount --bind "$0" /tmp && exec "$@"', self.tmp.name, *command]
+        process = subprocess.Popen(command, env=self.x.env(**env), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(programs.stop, process)
+        return process
+
+    def wait_for_fitted(self, target, size, picture, name, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.x.screenshot(target)
+            mismatch = fitted_picture_mismatch(shot, size, picture)
+            if mismatch is None or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        shots.save_png(shot, SCREENSHOTS, name)
+        self.assertIsNone(mismatch)
+
+    def rotation(self, target, size):
+        """The palette's rotation that the fitted picture shows, and the times just before and
+        just after the screenshot it was seen in."""
+        scale = min(size[0] // PICTURE_SIZE[0], size[1] // PICTURE_SIZE[1])
+        width, height = PICTURE_SIZE[0] * scale, PICTURE_SIZE[1] * scale
+        before = time.monotonic()
+        shot = self.x.screenshot(target)
+        after = time.monotonic()
+        picture = shots.blocks(shots.crop(shot, (size[0] - width) // 2, (size[1] - height) // 2,
+                                          width, height), scale)
+        return matching_rotation(picture, self.first), before, after
+
+    def expect_end(self, process, code, lines):
+        out, err = process.communicate(timeout=10)
+        self.assertEqual(process.returncode, code, err)
+        self.assertEqual(len(err.decode().splitlines()), lines, err)
+        if self.private_tmp:
+            self.assertEqual(os.listdir(self.tmp.name), [], "a file was saved")
+        return err.decode()
+
+    def test_window_id_draws_cycling_fitted_and_follows_resizes(self):
+        window = self.make_window(640, 480)
+        for spelling in (hex(window.id), str(window.id)):
+            with self.subTest(spelling=spelling):
+                process = self.start("--window-id", spelling)
+                self.wait_for_fitted(window.id, window.size, self.first, "window-id-640x480")
+                # 100 steps a second: a loaded machine may lose ticks, never gain any.
+                first, first_taking, first_taken = self.rotation(window.id, window.size)
+                time.sleep(1.0)
+                second, second_taking, second_taken = self.rotation(window.id, window.size)
+                self.assertIsNotNone(first)
+                self.assertIsNotNone(second)
+                turned = (second - first) % 256
+                self.assertLessEqual(int((second_taking - first_taken) * 100 * 0.5), turned)
+                self.assertLessEqual(turned, int((second_taken - first_taking) * 100) + 5)
+                process.send_signal(signal.SIGTERM)
+                self.expect_end(process, 0, 0)
+
+        process = self.start("--window-id", hex(window.id))
+        self.wait_for_fitted(window.id, window.size, self.first, "window-id-before-resize")
+        window.resize(1000, 740)
+        self.wait_for_fitted(window.id, window.size, self.first, "window-id-1000x740")
+        window.resize(330, 250)
+        self.wait_for_fitted(window.id, window.size, self.first, "window-id-330x250")
+        process.send_signal(signal.SIGINT)
+        self.expect_end(process, 0, 0)
+
+    def test_the_daemons_window_from_the_environment(self):
+        window = self.make_window(800, 600)
+        for args in ((), ("--root",)):
+            with self.subTest(args=args):
+                process = self.start(*args, XSCREENSAVER_WINDOW=hex(window.id))
+                self.wait_for_fitted(window.id, window.size, self.first, "xscreensaver-window")
+                process.send_signal(signal.SIGTERM)
+                self.expect_end(process, 0, 0)
+
+    def test_root_window_with_the_next_pattern_every_few_seconds(self):
+        process = self.start("--root", "--next-every", "3")
+        self.wait_for_fitted("root", SCREEN, self.first, "root-first", timeout=2.5)
+        self.wait_for_fitted("root", SCREEN, self.second, "root-next", timeout=6.0)
+        process.send_signal(signal.SIGTERM)
+        self.expect_end(process, 0, 0)
+
+    def test_next_every_0_keeps_the_first_pattern(self):
+        window = self.make_window(640, 480)
+        process = self.start("--window-id", str(window.id), "--next-every", "0")
+        self.wait_for_fitted(window.id, window.size, self.first, "next-every-0")
+        time.sleep(2.5)
+        self.wait_for_fitted(window.id, window.size, self.first, "next-every-0-later", timeout=1)
+        process.send_signal(signal.SIGTERM)
+        self.expect_end(process, 0, 0)
+
+    def test_a_window_that_goes_away_ends_it_with_one_line_and_1(self):
+        window = self.make_window(640, 480)
+        process = self.start("--window-id", hex(window.id))
+        self.wait_for_fitted(window.id, window.size, self.first, "before-destroy")
+        window.destroy()
+        self.assertIn("gone away", self.expect_end(process, 1, 1))
+
+        missing = self.start("--window-id", hex(window.id))
+        self.assertIn(f"no window {hex(window.id)}", self.expect_end(missing, 1, 1))
+
+    def test_two_at_once_and_beside_the_viewer(self):
+        # No lock: a preview and the screensaver itself may run together, and beside a viewer.
+        viewer = subprocess.Popen([VIEWER, "--picture", os.path.join(self.tmp.name, "v.bmp")],
+                                  env=self.x.env(), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(programs.stop, viewer)
+        self.assertIsNotNone(self.x.find_window("WindowEngine"))
+        # Apart from the viewer's window in the middle of the screen.
+        windows = [self.make_window(330, 250), self.make_window(320, 240, 0, 520)]
+        processes = [self.start("--window-id", str(w.id)) for w in windows]
+        for window, process in zip(windows, processes):
+            self.wait_for_fitted(window.id, window.size, self.first, f"beside-{window.size[0]}")
+            process.send_signal(signal.SIGTERM)
+            out, err = process.communicate(timeout=10)
+            self.assertEqual((process.returncode, err), (0, b""))
+        self.assertIsNone(viewer.poll())
+
+
+if __name__ == "__main__":
+    if xsession.missing_tools() or not VIEWER:
+        print("skipped: needs Xvfb, xdotool, xwininfo and ImageMagick")
+        sys.exit(77)
+    result = unittest.main(argv=sys.argv[:1], exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""The viewer on a Wayland output of scale 2 (Weston's headless backend with --scale=2): its
+buffers are at the output's scale, so every picture pixel is a block of one colour on the
+screen, never smoothed by the compositor; --scale auto follows the output's scale.
+
+usage: wayland_hidpi_e2e.py TINTFLUX TINTFLUX_RENDER WESTON_TEST_SEAT_MODULE [SCREENSHOT_DIR]"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+import programs  # noqa: E402
+import shots  # noqa: E402
+from viewer_e2e import matching_rotation  # noqa: E402
+import weston_session  # noqa: E402
+
+ARGS = sys.argv[1:]
+VIEWER, RENDER, SEAT_MODULE = ARGS[:3] if len(ARGS) >= 3 else (None,) * 3
+SCREENSHOTS = ARGS[3] if len(ARGS) >= 4 else None
+OUTPUT_SCALE = 2
+PICTURE_SIZE = (319, 239)
+
+
+@unittest.skipIf(weston_session.missing_tools() or not VIEWER,
+                 "needs weston, weston-screenshooter, weston-debug and ImageMagick")
+class ViewerOnHiDpiOutput(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        renders = programs.Renders(RENDER, 44)
+        cls.start_picture = Bmp(renders.press(44))  # pattern 0 with its fresh palette
+        renders.cleanup()
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+
+    def start(self, *args):
+        self.weston = weston_session.WestonHeadless(SEAT_MODULE, 1024, 768,
+                                                    OUTPUT_SCALE).__enter__()
+        self.addCleanup(self.weston.__exit__, None, None, None)
+        viewer = subprocess.Popen(
+            [VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"), *args],
+            env=self.weston.env(ASAN_OPTIONS="detect_leaks=0"), stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(programs.stop, viewer)
+        window = self.weston.wait_for_window("WindowEngine")
+        self.assertIsNotNone(window, "the window never appeared")
+        time.sleep(0.4)  # the first ticks paint it
+        return viewer, window
+
+    def expect_blocks(self, shot, left, top, size, block, name):
+        """The picture as `block` x `block` pixels of one colour each, at (left, top)."""
+        shots.save_png(shot, SCREENSHOTS, name)
+        picture = shots.blocks(shots.crop(shot, left, top, size[0] * block, size[1] * block),
+                               block)
+        self.assertIsNotNone(picture, f"a {block} x {block} block holds more than one colour")
+        self.assertIsNotNone(matching_rotation(picture, self.start_picture),
+                             "the blocks are not the picture through a rotation")
+
+    def end(self, viewer):
+        viewer.send_signal(signal.SIGTERM)
+        self.assertEqual(viewer.wait(timeout=10), 0)
+        self.assertEqual(viewer.stderr.read().decode(errors="replace"), "")
+
+    def test_every_picture_pixel_is_a_block_of_one_colour(self):
+        # Auto: one point a pixel, the output's scale in blocks; --scale 2: two points a pixel.
+        for args, points in (((), 1), (("--scale", "2"), 2), (("--scale", "auto"), 1)):
+            with self.subTest(args=args):
+                viewer, window = self.start(*args)
+                left, top, width, height = window
+                self.assertEqual((width, height),
+                                 (PICTURE_SIZE[0] * points, PICTURE_SIZE[1] * points))
+                self.expect_blocks(self.weston.screenshot(), left * OUTPUT_SCALE,
+                                   top * OUTPUT_SCALE, PICTURE_SIZE, points * OUTPUT_SCALE,
+                                   f"wayland-scale-2-output-{'-'.join(args) or 'default'}")
+                self.end(viewer)
+
+    def test_full_screen_at_the_outputs_pixels(self):
+        viewer, _ = self.start("--fullscreen")
+        deadline = time.monotonic() + 20
+        while self.weston.window_geometry("WindowEngine") != (0, 0, 1024, 768):
+            self.assertLess(time.monotonic(), deadline, "the window is not full screen")
+            time.sleep(0.1)
+        time.sleep(0.4)
+        # 1024 x 768 points hold the picture 3 times, 6 pixels a block: 1914 x 1434, centred on
+        # black to the point.
+        shot = self.weston.screenshot()
+        self.expect_blocks(shot, 2 * 33, 2 * 25, PICTURE_SIZE, 6,
+                           "wayland-scale-2-output-full-screen")
+        self.assertEqual({shots.pixel(shot, x, y) for x, y in ((0, 0), (65, 768), (1980, 768))},
+                         {(0, 0, 0)})
+        self.end(viewer)
+
+
+if __name__ == "__main__":
+    result = unittest.main(argv=sys.argv[:1], exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)
