@@ -1,32 +1,26 @@
 #!/usr/bin/env python3
-"""tintflux-render's web pages in a real browser: headless Chromium, driven through its DevTools
-pipe and cut off from the network, opens each page from disk. Its canvas must show exactly the
-picture of the same press's BMP file at the palette step the page reports, the steps must follow
-the clock at 100 a second, the screen must show the canvas sharp at the largest whole scale that
-fits, a click must pause and go on, and with reduced motion asked for the page starts paused.
-
-Usage: page_test.py PATH/TO/tintflux-render [unittest options]
-Exits with 77 (skipped) when no Chromium is installed.
-"""
+"""tintflux-render's web pages in a real browser: headless Chromium, cut off from the network,
+opens each page from disk. Its canvas must show exactly the picture of the same press's BMP file at
+the palette step the page reports, the steps must follow the clock at 100 a second, the screen must
+show the canvas sharp at the largest whole scale that fits, a click must pause and go on, and with
+reduced motion asked for the page starts paused. The page file itself holds the BMP's palette and
+indexes and asks for nothing outside."""
 import base64
-import io
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 import zlib
 
-from PIL import Image
+from harness import browser, driver
+from harness.bmp import Bmp
+from harness.cycling import colors_after
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-from browser_test import CHROMIUM, DevTools  # noqa: E402
-from cycling import colors_after  # noqa: E402
-
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--render", required=True, help="the tintflux-render program")
 RENDER = None  # set from the command line
 
 # What the page shows, read in one go: the step drawn and the pixels drawn belong together.
@@ -51,40 +45,28 @@ def rgb(rgba):
     return bytes(rgba)
 
 
+def enlarged(colors, width, scale):
+    """R, G, B bytes of a picture `width` pixels wide with each pixel made scale x scale."""
+    row_bytes = 3 * width
+    rows = (colors[at:at + row_bytes] for at in range(0, len(colors), row_bytes))
+    return b"".join(b"".join(row[x:x + 3] * scale for x in range(0, row_bytes, 3)) * scale
+                    for row in rows)
+
+
 class Page:
     """One page in its own browser, with the network off."""
 
     def __init__(self, test, path, viewport=(1000, 800), ratio=1, reduced_motion=False):
         self.test = test
-        self.path = path
-        self.browser = DevTools(os.path.join(test.work, f"profile-{time.monotonic_ns()}"))
+        self.browser = browser.Page(path, viewport, ratio, reduced_motion)
         test.addCleanup(self.browser.close)
-        target = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
-        self.session = self.browser.call("Target.attachToTarget", targetId=target,
-                                         flatten=True)["sessionId"]
-        for domain in ("Page", "Runtime", "Network"):
-            self.call(f"{domain}.enable")
-        self.call("Network.emulateNetworkConditions", offline=True, latency=0,
-                  downloadThroughput=-1, uploadThroughput=-1)
-        width, height = viewport
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                  deviceScaleFactor=ratio, mobile=False)
-        if reduced_motion:
-            self.call("Emulation.setEmulatedMedia",
-                      features=[{"name": "prefers-reduced-motion", "value": "reduce"}])
-        self.call("Page.navigate", url="file://" + path)
-        self.browser.wait_for("Page.loadEventFired")
-
-    def call(self, method, **params):
-        return self.browser.call(method, self.session, **params)
 
     def sample(self):
         """The step, whether paused, the page's clock in ms, the canvas as R, G, B bytes and its box
         in CSS pixels; waits for the first picture."""
         deadline = time.monotonic() + 30
         while True:
-            value = self.call("Runtime.evaluate", expression=SAMPLE,
-                              returnByValue=True)["result"].get("value")
+            value = self.browser.evaluate(SAMPLE)
             if value is not None:
                 value["rgb"] = rgb(bytearray(base64.b64decode(value.pop("rgba"))))
                 return value
@@ -93,25 +75,18 @@ class Page:
 
     def click(self, box):
         left, top, width, height = box
-        for kind in ("mousePressed", "mouseReleased"):
-            self.call("Input.dispatchMouseEvent", type=kind, x=left + width / 2, y=top + height / 2,
-                      button="left", clickCount=1)
+        self.browser.click(left + width / 2, top + height / 2)
 
     def screenshot(self):
-        data = self.call("Page.captureScreenshot", format="png")["data"]
-        with Image.open(io.BytesIO(base64.b64decode(data))) as shot:
-            return shot.convert("RGB")
+        return self.browser.screenshot()
 
     def assert_alone(self):
         """Nothing was thrown and nothing but the page itself was asked for."""
-        thrown = [e for e in self.browser.events if e.get("method") == "Runtime.exceptionThrown"]
+        thrown, asked = self.browser.report()
         self.test.assertEqual(thrown, [])
-        asked = {e["params"]["request"]["url"] for e in self.browser.events
-                 if e.get("method") == "Network.requestWillBeSent"}
-        self.test.assertEqual(asked, {"file://" + self.path})
+        self.test.assertEqual(asked, {self.browser.url})
 
 
-@unittest.skipIf(CHROMIUM is None, "no Chromium installed")
 class PageTest(unittest.TestCase):
     # (name, arguments, press): the viewer's size, one with its caption, and an odd size.
     PAGES = [
@@ -177,10 +152,8 @@ class PageTest(unittest.TestCase):
                 shot = page.screenshot()
                 left, top, _, _ = (round(side * ratio) for side in still["box"])
                 shown = shot.crop((left, top, left + bmp.width * scale, top + bmp.height * scale))
-                expected = Image.frombytes("RGB", (bmp.width, bmp.height),
-                                           colors_after(bmp, still["step"]))
-                expected = expected.resize((bmp.width * scale, bmp.height * scale), Image.NEAREST)
-                self.assertTrue(shown.tobytes() == expected.tobytes(),
+                expected = enlarged(colors_after(bmp, still["step"]), bmp.width, scale)
+                self.assertTrue(shown.tobytes() == expected,
                                 f"the screen does not show step {still['step']} at {scale}x")
 
                 page.click(still["box"])
@@ -234,7 +207,6 @@ def unpack(page):
     return width, height, palette, bytes(indexes)
 
 
-@unittest.skipIf(CHROMIUM is None, "no Chromium installed")
 class WebpInTheBrowserTest(unittest.TestCase):
     def test_chromium_plays_the_webp_loop(self):
         with tempfile.TemporaryDirectory(prefix="tintflux-webp-page-test-") as work:
@@ -297,10 +269,7 @@ class PageFileTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    RENDER = os.path.abspath(sys.argv.pop(1))
-    if CHROMIUM is None:
-        print("no Chromium installed: skipped", file=sys.stderr)
-        sys.exit(77)
-    unittest.main()
+    OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+    RENDER = os.path.abspath(OPTIONS.render)
+    driver.fail_without(browser.missing_tools())
+    driver.run_tests(UNITTEST_ARGS)
