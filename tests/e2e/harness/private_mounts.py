@@ -3,9 +3,16 @@
 into /usr, /etc and /var: a driver that tests them runs itself again in a private mount namespace,
 with an empty tmpfs on /tmp and, where asked, /usr, /etc and /var seen through an overlay whose
 changes stay in the namespace. There they are the test's alone, never a user's picture, another
-run's or the running system's, and they are gone when it ends."""
+run's or the running system's, and they are gone when it ends. What the run itself needs from the
+/tmp outside (a build or a checkout there) is bound into the new one.
+
+The namespace has a network of its own too: X servers listen on abstract sockets, which belong to
+the network namespace, and an X server in the private /tmp sees none of the display numbers taken
+outside, so without it one inside and one outside could both take the same number and their
+clients reach the wrong one."""
 
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -19,7 +26,13 @@ CHANGES = "/tmp/.tintflux-test-system"
 
 
 def _script(system):
-    steps = [f"mount -t tmpfs -o mode=1777 {TMP_SOURCE} /tmp"]
+    # The /tmp outside stays reachable through descriptor 3 until its parts are bound back (taken
+    # as it is: canonicalized, its path would name the new /tmp).
+    steps = ["exec 3</tmp", f"mount -t tmpfs -o mode=1777 {TMP_SOURCE} /tmp"]
+    for top in sorted({path.split("/")[2] for path in _hidden_paths()}):
+        inside, outside = shlex.quote(f"/tmp/{top}"), shlex.quote(f"/proc/self/fd/3/{top}")
+        steps += [f"mkdir -p {inside}", f"mount --no-canonicalize --bind {outside} {inside}"]
+    steps.append("exec 3<&-")
     for folder in SYSTEM if system else ():
         changes = CHANGES + folder
         steps += [f"mkdir -p {changes}/upper {changes}/work",
@@ -49,24 +62,22 @@ def _inside(system):
 def _unshare():
     # Without root, a user namespace in which we are root may mount the tmpfs.
     user = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
-    return ["unshare", *user, "--mount", "--propagation", "private"]
+    return ["unshare", *user, "--mount", "--net", "--propagation", "private"]
 
 
 def _hidden_paths():
     """What this run needs that the private /tmp would hide."""
     needed = [os.getcwd(), sys.executable,
               *(a for a in sys.argv if os.path.isabs(a) or os.path.exists(a))]
-    return [path for path in map(os.path.abspath, needed)
-            if path == "/tmp" or path.startswith("/tmp/")]
+    return [path for path in map(os.path.abspath, needed) if path.startswith("/tmp/")]
 
 
 def why_not(system=False):
     """Why no private /tmp (and system) can be made here, or None."""
     if shutil.which("unshare") is None:
         return "needs unshare (util-linux) to give the test a /tmp of its own"
-    hidden = _hidden_paths()
-    if hidden:
-        return f"{hidden[0]} lies in /tmp, which the test's own /tmp would hide"
+    if os.path.abspath(os.getcwd()) == "/tmp":
+        return "runs in /tmp itself, which the test's own /tmp would hide"
     probe = subprocess.run([*_unshare(), "sh", "-c", _script(system), "true"],
                            capture_output=True, text=True)
     if probe.returncode != 0:
