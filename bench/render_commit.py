@@ -14,14 +14,7 @@ import sys
 import tempfile
 import time
 
-
-def option(args, name, default):
-    if name not in args:
-        return default
-    at = args.index(name)
-    value = args[at + 1]
-    del args[at:at + 2]
-    return value
+from render_interrupt import option
 
 
 def main():

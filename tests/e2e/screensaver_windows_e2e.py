@@ -28,9 +28,7 @@ SCREEN = (1024, 768)
 class ScreensaverUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        renders = programs.Renders(RENDER, 44)
-        cls.first = Bmp(renders.press(44))  # pattern 0 with its fresh palette
-        renders.cleanup()
+        cls.first = Bmp(programs.start_picture(RENDER))
         cls.tmp = tempfile.TemporaryDirectory()
         cls.prefix = os.path.join(cls.tmp.name, "prefix")
         wine.make_prefix(cls.prefix)

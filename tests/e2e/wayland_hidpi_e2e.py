@@ -30,9 +30,7 @@ OUTPUT_SCALE = 2
 class ViewerOnHiDpiOutput(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        renders = programs.Renders(RENDER, 44)
-        cls.start_picture = Bmp(renders.press(44))  # pattern 0 with its fresh palette
-        renders.cleanup()
+        cls.start_picture = Bmp(programs.start_picture(RENDER))
 
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()

@@ -27,6 +27,16 @@ class Renders:
         self.folder.cleanup()
 
 
+def start_picture(render):
+    """The picture the viewer starts with, pattern 0 with its fresh palette, as a saved file: the
+    one after 44 presses (the pattern count) has the same pattern and palette."""
+    renders = Renders(render, 44)
+    try:
+        return renders.press(44)
+    finally:
+        renders.cleanup()
+
+
 def stop(process):
     """Ends a started program if it still runs, and closes its pipes."""
     if process.poll() is None:
