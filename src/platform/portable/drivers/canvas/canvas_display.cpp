@@ -91,7 +91,7 @@ class CanvasWindow final : public NativeWindow {
   int Width() const override { return width; }
   int Height() const override { return height; }
   std::uint32_t* Pixels() override { return pixels.data(); }
-  void Changed() override {
+  void Changed(const RECT&) override {
     for (std::size_t i = 0; i < pixels.size(); ++i) shown[i] = CanvasPixel(pixels[i]);
     CanvasDraw(shown.data(), width, height);
   }

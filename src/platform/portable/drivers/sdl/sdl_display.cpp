@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,7 @@ class SdlDisplay final : public DisplayBackend {
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
+    SendChanges(timeoutMs);
     const Woken woken = x11 != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
     if (woken.input) {
       SDL_Event event;
@@ -159,6 +161,14 @@ class SdlDisplay final : public DisplayBackend {
   }
 
  private:
+  // Before the program waits: in the wait its windows do not change.
+  void SendChanges(std::optional<std::uint64_t> timeoutMs) {
+    std::optional<FramePacer::Clock::duration> wait;
+    if (timeoutMs) wait = std::chrono::milliseconds(*timeoutMs);
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    for (const auto& [id, window] : windows) window->SendIfDue(now, wait);
+  }
+
   std::string LockPath(const std::string& className) const {
     return InstanceLock::PathFor(className, scope);
   }

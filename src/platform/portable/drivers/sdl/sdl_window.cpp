@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+// After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
+#include <SDL_syswm.h>
 
 namespace portable {
 
@@ -16,6 +17,15 @@ PixelRows RowsOf(SDL_Surface* surface) {
           surface->pitch / static_cast<int>(sizeof(std::uint32_t))};
 }
 
+// Our own presenter where the window is on an X server that can map our memory.
+std::unique_ptr<X11ShmPresenter> OpenPresenter(SDL_Window* window, int width, int height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return X11ShmPresenter::Open(DisplayString(info.info.x11.display), info.info.x11.window, width,
+                               height);
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* shown, int windowScale, WindowEvents& windowEvents,
@@ -25,27 +35,48 @@ SdlWindow::SdlWindow(SDL_Window* shown, int windowScale, WindowEvents& windowEve
       scale(windowScale),
       events(windowEvents),
       registry(byId) {
-  int screenWidth = 0;
-  int screenHeight = 0;
   SDL_GetWindowSize(window, &screenWidth, &screenHeight);
   width = PictureSpan(screenWidth, scale);
   height = PictureSpan(screenHeight, scale);
   picture.resize(static_cast<std::size_t>(width) * height);
+  presenter = OpenPresenter(window, screenWidth, screenHeight);
+  RefreshRateChanged();
   registry[id] = this;
 }
 
 SdlWindow::~SdlWindow() {
   registry.erase(id);
+  presenter.reset();  // it draws into the window
   SDL_DestroyWindow(window);
 }
 
 std::uint32_t* SdlWindow::Pixels() {
   if (SDL_Surface* direct = DirectSurface()) {
-    pictureIsLatest = false;
+    if (pictureIsLatest) {
+      std::memcpy(direct->pixels, picture.data(), picture.size() * sizeof picture[0]);
+      pictureIsLatest = false;
+    }
     return static_cast<std::uint32_t*>(direct->pixels);
   }
   pictureIsLatest = true;
   return picture.data();
+}
+
+void SdlWindow::Changed(const RECT& area) {
+  const ScaledPlacement at = Placement();
+  const ScreenBox onScreen{at.left + area.left * at.scale, at.top + area.top * at.scale,
+                           at.left + area.right * at.scale, at.top + area.bottom * at.scale};
+  changed = changed.Around(onScreen.Within({0, 0, screenWidth, screenHeight}));
+}
+
+void SdlWindow::ChangedAll() { changed = {0, 0, screenWidth, screenHeight}; }
+
+void SdlWindow::SendIfDue(FramePacer::Clock::time_point now,
+                          std::optional<FramePacer::Clock::duration> wait) {
+  if (changed.Empty() || !CanBeSeen() || !pacer.MaySend(now, wait)) return;
+  if (!Send(changed)) return;
+  pacer.Sent(now);
+  changed = {};
 }
 
 void SdlWindow::SetVisible(bool visible) {
@@ -53,7 +84,7 @@ void SdlWindow::SetVisible(bool visible) {
   if (visible) {
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);  // shown windows are active, as on Windows
-    Present();
+    ChangedAll();
   } else {
     SDL_HideWindow(window);
   }
@@ -73,7 +104,7 @@ void SdlWindow::ToggleFullscreen() {
   }
   fullscreen = !fullscreen;
   SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  Present();
+  ChangedAll();
 }
 
 void SdlWindow::Handle(const SDL_WindowEvent& event) {
@@ -94,28 +125,56 @@ void SdlWindow::Handle(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_RESTORED:
       shown = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
       Report(CurrentState());
-      Present();
+      ChangedAll();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       Resized(event.data1, event.data2);
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      RefreshRateChanged();
       break;
     default:
       break;
   }
 }
 
-void SdlWindow::Present() {
-  if (!CanBeSeen()) return;
+bool SdlWindow::Send(const ScreenBox& area) {
+  return presenter != nullptr ? SendThroughX11(area) : SendThroughSdl(area);
+}
+
+bool SdlWindow::SendThroughX11(const ScreenBox& area) {
+  const std::optional<X11ShmPresenter::Frame> frame = presenter->Acquire();
+  if (!frame) return false;
+  const ScreenBox drawn = area.Around(frame->stale);
+  DrawPictureInto(frame->pixels, drawn);
+  presenter->Send(drawn);
+  return true;
+}
+
+bool SdlWindow::SendThroughSdl(const ScreenBox& area) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return;
-  const bool direct = DirectSurface() != nullptr;
-  if (!direct || pictureIsLatest) DrawPictureInto(surface);
-  pictureIsLatest = !direct;
-  SDL_UpdateWindowSurface(window);
+  if (surface == nullptr) return false;
+  ScreenBox sent = area;
+  // A framebuffer of another size than the window's (pixels that are not points) is redrawn
+  // whole in its own size.
+  if (surface->w != screenWidth || surface->h != screenHeight) {
+    screenWidth = surface->w;
+    screenHeight = surface->h;
+    sent = {0, 0, screenWidth, screenHeight};
+  }
+  if (SDL_Surface* direct = DirectSurface(); direct == nullptr) {
+    DrawPictureInto(surface, sent);
+  } else if (pictureIsLatest) {
+    std::memcpy(direct->pixels, picture.data(), picture.size() * sizeof picture[0]);
+    pictureIsLatest = false;
+  }
+  const SDL_Rect rectangle{sent.left, sent.top, sent.Width(), sent.Height()};
+  if (!sent.Empty()) SDL_UpdateWindowSurfaceRects(window, &rectangle, 1);
+  return true;
 }
 
 SDL_Surface* SdlWindow::DirectSurface() {
-  if (scale != 1 || fullscreen) return nullptr;
+  if (scale != 1 || fullscreen || presenter != nullptr) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr || SDL_MUSTLOCK(surface) ||
       surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width ||
@@ -125,25 +184,46 @@ SDL_Surface* SdlWindow::DirectSurface() {
   return surface;
 }
 
-void SdlWindow::DrawPictureInto(SDL_Surface* surface) {
-  const PixelRows source{picture.data(), width, height, width};
-  const ScaledPlacement placement =
-      fullscreen ? FitCentred(width, height, surface->w, surface->h) : ScaledPlacement{scale, 0, 0};
+ScaledPlacement SdlWindow::Placement() const {
+  return fullscreen ? FitCentred(width, height, screenWidth, screenHeight)
+                    : ScaledPlacement{scale, 0, 0};
+}
+
+void SdlWindow::DrawPictureInto(const PixelRows& screen, const ScreenBox& area) const {
+  const ScreenBox inside = area.Within({0, 0, screen.width, screen.height});
+  if (inside.Empty()) return;
+  const PixelRows source{const_cast<std::uint32_t*>(picture.data()), width, height, width};
+  const ScaledPlacement at = Placement();
+  const PixelRows part{screen.pixels + static_cast<std::ptrdiff_t>(inside.top) * screen.pitch +
+                           inside.left,
+                       inside.Width(), inside.Height(), screen.pitch};
+  DrawScaled(source, {at.scale, at.left - inside.left, at.top - inside.top}, part, BLACK);
+}
+
+void SdlWindow::DrawPictureInto(SDL_Surface* surface, const ScreenBox& area) {
   if (!SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888) {
-    DrawScaled(source, placement, RowsOf(surface), BLACK);
+    DrawPictureInto(RowsOf(surface), area);
     return;
   }
   staging.resize(static_cast<std::size_t>(surface->w) * surface->h);
-  DrawScaled(source, placement, {staging.data(), surface->w, surface->h, surface->w}, BLACK);
-  if (SDL_LockSurface(surface) != 0) return;
-  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging.data(), surface->w * 4,
-                    surface->format->format, surface->pixels, surface->pitch);
+  DrawPictureInto({staging.data(), surface->w, surface->h, surface->w}, area);
+  if (area.Empty() || SDL_LockSurface(surface) != 0) return;
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888,
+                    staging.data() + static_cast<std::size_t>(area.top) * surface->w + area.left,
+                    surface->w * 4, surface->format->format,
+                    static_cast<Uint8*>(surface->pixels) + area.top * surface->pitch +
+                        area.left * bytesPerPixel,
+                    surface->pitch);
   SDL_UnlockSurface(surface);
 }
 
 // In a window the client area follows the window's size, a partly shown block included; in
 // full screen only where the picture goes changes.
-void SdlWindow::Resized(int screenWidth, int screenHeight) {
+void SdlWindow::Resized(int newScreenWidth, int newScreenHeight) {
+  screenWidth = newScreenWidth;
+  screenHeight = newScreenHeight;
+  if (presenter != nullptr && !presenter->Resize(screenWidth, screenHeight)) presenter.reset();
   if (!fullscreen) {
     const int newWidth = PictureSpan(screenWidth, scale);
     const int newHeight = PictureSpan(screenHeight, scale);
@@ -156,7 +236,15 @@ void SdlWindow::Resized(int screenWidth, int screenHeight) {
       events.OnStateChanged(reported, width, height);
     }
   }
-  Present();
+  ChangedAll();
+}
+
+void SdlWindow::RefreshRateChanged() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  pacer.SetRefreshRate(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0
+                           ? mode.refresh_rate
+                           : 0);
 }
 
 WindowState SdlWindow::CurrentState() const {

@@ -6,15 +6,27 @@
 // the window's framebuffer where its layout is ours, which saves copying every picture once more.
 // Nothing is shown while the window is minimized, hidden or, where the display server says so,
 // covered whole by other windows.
+//
+// What the program draws is sent when the display's wait says so (SendIfDue), at most once per
+// refresh and only the rectangle that changed, between the program's drawing steps: the screen
+// always shows one whole picture. On X11 it goes through shared memory of our own without
+// waiting for the server (X11ShmPresenter), elsewhere and where that cannot be used through
+// SDL's window framebuffer.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/portable/display/display_backend.h"
+#include "platform/portable/drivers/sdl/frame_pacer.h"
+#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/sdl/screen_box.h"
+#include "platform/portable/drivers/sdl/x11_shm_presenter.h"
 
 namespace portable {
 
@@ -31,9 +43,12 @@ class SdlWindow final : public NativeWindow {
   int Width() const override { return width; }
   int Height() const override { return height; }
   std::uint32_t* Pixels() override;
-  void Changed() override { Present(); }
+  void Changed(const RECT& area) override;
   void SetVisible(bool visible) override;
   bool CanBeSeen() const override { return shown && !covered; }
+
+  // Sends what changed if it is time: `now`, before a wait of `wait` (none: until input).
+  void SendIfDue(FramePacer::Clock::time_point now, std::optional<FramePacer::Clock::duration> wait);
 
   void ToggleFullscreen();
   // Size, state and exposure, as SDL reports them.
@@ -44,11 +59,21 @@ class SdlWindow final : public NativeWindow {
   SDL_Window* Shown() const { return window; }
 
  private:
-  void Present();
-  // The framebuffer, if the program may draw straight into it: scale 1 in a window, and pixels
-  // laid out as a Surface's (0x00RRGGBB rows of exactly the client width), writable unlocked.
+  // The whole window is to be drawn again.
+  void ChangedAll();
+  // Whether `area` went out; not while the server still reads both buffers.
+  bool Send(const ScreenBox& area);
+  bool SendThroughX11(const ScreenBox& area);
+  bool SendThroughSdl(const ScreenBox& area);
+  // The framebuffer, if the program may draw straight into it: scale 1 in a window without our
+  // own presenter, and pixels laid out as a Surface's (0x00RRGGBB rows of exactly the client
+  // width), writable unlocked.
   SDL_Surface* DirectSurface();
-  void DrawPictureInto(SDL_Surface* surface);
+  ScaledPlacement Placement() const;
+  // `area` of the screen, from the picture, into screen pixels of the window's size.
+  void DrawPictureInto(const PixelRows& screen, const ScreenBox& area) const;
+  void DrawPictureInto(SDL_Surface* surface, const ScreenBox& area);
+  void RefreshRateChanged();
   void Resized(int screenWidth, int screenHeight);
   WindowState CurrentState() const;
   void Report(WindowState state);
@@ -67,6 +92,11 @@ class SdlWindow final : public NativeWindow {
   bool shown = false;
   bool covered = false;
   WindowState reported = WindowState::Restored;
+  int screenWidth = 0;  // the client area on the screen
+  int screenHeight = 0;
+  ScreenBox changed;  // on the screen, since it was last sent
+  FramePacer pacer{DEFAULT_REFRESH_RATE};
+  std::unique_ptr<X11ShmPresenter> presenter;
 };
 
 }  // namespace portable

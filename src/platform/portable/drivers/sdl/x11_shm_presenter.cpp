@@ -1,0 +1,192 @@
+#include "platform/portable/drivers/sdl/x11_shm_presenter.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace portable {
+
+namespace {
+
+constexpr unsigned long RED = 0xFF0000;
+constexpr unsigned long GREEN = 0x00FF00;
+constexpr unsigned long BLUE = 0x0000FF;
+
+// Xlib reports errors through one handler for the whole process; attaching a segment is the one
+// request whose failure we expect (a server on another machine), so only then is it ours.
+bool attachFailed = false;
+int NoteAttachFailure(Display*, XErrorEvent*) {
+  attachFailed = true;
+  return 0;
+}
+
+}  // namespace
+
+struct X11ShmPresenter::Server {
+  ~Server() {
+    if (gc != nullptr) XFreeGC(display, gc);
+    XCloseDisplay(display);
+  }
+  Display* display;
+  Window window;
+  Visual* visual;
+  int depth;
+  GC gc;
+  int completionEvent;
+};
+
+// One shared segment and the image around it. Our mapping goes with the buffer; the segment
+// itself was marked for removal at once, so the system frees it when the server lets go too.
+struct X11ShmPresenter::Buffer {
+  Buffer(Display* owner, XImage* made, const XShmSegmentInfo& info)
+      : display(owner), image(made), segment(info) {}
+  ~Buffer() {
+    XShmDetach(display, &segment);
+    image->data = nullptr;  // not Xlib's to free
+    XDestroyImage(image);
+    shmdt(segment.shmaddr);
+  }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+
+  // Null where the server cannot attach the segment.
+  static std::unique_ptr<Buffer> Make(const Server& server, int width, int height);
+
+  PixelRows Rows() const {
+    return {reinterpret_cast<std::uint32_t*>(image->data), image->width, image->height,
+            image->bytes_per_line / 4};
+  }
+
+  Display* display;
+  XImage* image;
+  XShmSegmentInfo segment;
+  bool reading = false;  // sent, and the server has not said it is done
+  ScreenBox stale;
+};
+
+std::unique_ptr<X11ShmPresenter::Buffer> X11ShmPresenter::Buffer::Make(const Server& server,
+                                                                       int width, int height) {
+  Display* display = server.display;
+  XShmSegmentInfo segment{};
+  XImage* image = XShmCreateImage(display, server.visual, static_cast<unsigned>(server.depth),
+                                  ZPixmap, nullptr, &segment, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height));
+  if (image == nullptr) return nullptr;
+  if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * image->height;
+  // Readable by us alone: other users' programs have no business with our pictures.
+  segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (segment.shmid < 0) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  void* address = shmat(segment.shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    return nullptr;
+  }
+  segment.shmaddr = image->data = static_cast<char*>(address);
+  segment.readOnly = False;
+
+  XSync(display, False);
+  attachFailed = false;
+  XErrorHandler previous = XSetErrorHandler(NoteAttachFailure);
+  const Status attached = XShmAttach(display, &segment);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (attached == 0 || attachFailed) {
+    image->data = nullptr;
+    XDestroyImage(image);
+    shmdt(address);
+    return nullptr;
+  }
+  auto buffer = std::make_unique<Buffer>(display, image, segment);
+  image->obdata = reinterpret_cast<char*>(&buffer->segment);  // Xlib finds the segment there
+  return buffer;
+}
+
+std::unique_ptr<X11ShmPresenter> X11ShmPresenter::Open(const std::string& displayName,
+                                                       unsigned long window, int width,
+                                                       int height) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return nullptr;
+  std::unique_ptr<Server> server(new Server{display, window, nullptr, 0, nullptr, 0});
+  XWindowAttributes attributes;
+  if (XShmQueryExtension(display) == 0 || XGetWindowAttributes(display, window, &attributes) == 0 ||
+      attributes.visual->red_mask != RED || attributes.visual->green_mask != GREEN ||
+      attributes.visual->blue_mask != BLUE) {
+    return nullptr;
+  }
+  server->visual = attributes.visual;
+  server->depth = attributes.depth;
+  server->gc = XCreateGC(display, window, 0, nullptr);
+  server->completionEvent = XShmGetEventBase(display) + ShmCompletion;
+  std::unique_ptr<X11ShmPresenter> presenter(new X11ShmPresenter(std::move(server)));
+  if (!presenter->Resize(width, height)) return nullptr;
+  return presenter;
+}
+
+X11ShmPresenter::X11ShmPresenter(std::unique_ptr<Server> connected)
+    : server(std::move(connected)) {}
+
+X11ShmPresenter::~X11ShmPresenter() { ReleaseBuffers(); }
+
+bool X11ShmPresenter::Resize(int width, int height) {
+  ReleaseBuffers();
+  for (auto& buffer : buffers) {
+    buffer = Buffer::Make(*server, width, height);
+    if (buffer == nullptr) return false;
+    buffer->stale = {0, 0, width, height};
+  }
+  return true;
+}
+
+void X11ShmPresenter::ReleaseBuffers() {
+  for (auto& buffer : buffers) buffer.reset();
+}
+
+// The server answers in order; reading whatever has arrived never blocks.
+void X11ShmPresenter::TakeCompletions() {
+  XEvent event;
+  while (XCheckTypedEvent(server->display, server->completionEvent, &event)) {
+    const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
+    for (auto& buffer : buffers) {
+      if (buffer != nullptr && buffer->segment.shmseg == completion.shmseg) buffer->reading = false;
+    }
+  }
+}
+
+std::optional<X11ShmPresenter::Frame> X11ShmPresenter::Acquire() {
+  if (buffers[0] == nullptr) return std::nullopt;
+  TakeCompletions();
+  // The buffer sent last lacks nothing; the other one only what went out since.
+  for (const int candidate : {current, 1 - current}) {
+    const Buffer& buffer = *buffers[candidate];
+    if (!buffer.reading) {
+      current = candidate;
+      return Frame{buffer.Rows(), buffer.stale};
+    }
+  }
+  return std::nullopt;
+}
+
+void X11ShmPresenter::Send(const ScreenBox& area) {
+  Buffer& sent = *buffers[current];
+  Buffer& other = *buffers[1 - current];
+  XShmPutImage(server->display, server->window, server->gc, sent.image, area.left, area.top,
+               area.left, area.top, static_cast<unsigned>(area.Width()),
+               static_cast<unsigned>(area.Height()), True);
+  XFlush(server->display);
+  sent.reading = true;
+  sent.stale = {};
+  other.stale = other.stale.Around(area);
+}
+
+}  // namespace portable

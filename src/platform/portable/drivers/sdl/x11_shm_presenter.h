@@ -1,0 +1,58 @@
+// Sends a window's pixels to the X server through shared memory without waiting for the server:
+// two buffers, each drawn into again only once the server has said (with MIT-SHM's completion
+// event) that it has finished reading it. It talks to the server over a connection of its own,
+// so the server's answers never wake the program's wait on SDL's connection: they are read when
+// the next picture goes out.
+//
+// Does not support: servers on another machine, which cannot map our memory, and windows whose
+// pixels are not 32-bit 0x00RRGGBB; Open() says so by returning null, and SDL's own
+// presenting stands in.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/sdl/screen_box.h"
+
+namespace portable {
+
+class X11ShmPresenter {
+ public:
+  // For the window `window` (an X window id) on the server `displayName`, with buffers of
+  // width x height screen pixels; null where shared memory cannot be used.
+  static std::unique_ptr<X11ShmPresenter> Open(const std::string& displayName,
+                                               unsigned long window, int width, int height);
+  ~X11ShmPresenter();
+  X11ShmPresenter(const X11ShmPresenter&) = delete;
+  X11ShmPresenter& operator=(const X11ShmPresenter&) = delete;
+
+  // New buffers for the window's new size, which lack everything; false where the server
+  // cannot map them, and the presenter is of no more use.
+  bool Resize(int width, int height);
+
+  // A buffer to draw into, and what it lacks of what was sent from the other since it was
+  // last sent itself; none while the server is still reading both.
+  struct Frame {
+    PixelRows pixels;
+    ScreenBox stale;
+  };
+  std::optional<Frame> Acquire();
+  // Sends `area` of the buffer the last Acquire() gave, drawn with all it lacked.
+  void Send(const ScreenBox& area);
+
+ private:
+  struct Server;  // our connection and what we made on it
+  struct Buffer;
+  explicit X11ShmPresenter(std::unique_ptr<Server> server);
+  void TakeCompletions();
+  void ReleaseBuffers();
+
+  std::unique_ptr<Server> server;
+  std::array<std::unique_ptr<Buffer>, 2> buffers;
+  int current = 0;  // the buffer last acquired
+};
+
+}  // namespace portable

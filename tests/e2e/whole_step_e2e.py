@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Screenshots of the cycling viewer, taken at any moment, each show the picture of one whole
+palette step: every pixel below the caption is the first picture through one and the same
+rotation, at scale 1 and at --scale 3.
+
+usage: whole_step_e2e.py TINTFLUX TINTFLUX_RENDER"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import Bmp  # noqa: E402
+from cycling import colors_after  # noqa: E402
+import programs  # noqa: E402
+import xsession  # noqa: E402
+
+VIEWER, RENDER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+WIDTH, HEIGHT = 319, 239  # the client area; the picture is one pixel wider and higher
+BELOW_CAPTION = 18
+SHOTS = 20
+SAMPLES = [(x, y) for y in range(BELOW_CAPTION, HEIGHT, 23) for x in range(0, WIDTH, 29)]
+
+
+def screen_rows(start, step, scale):
+    """What the window shows below the caption after `step` steps, row by row at `scale`."""
+    rgb = colors_after(start, step)
+    rows = []
+    for y in range(BELOW_CAPTION, HEIGHT):
+        row = rgb[3 * y * (WIDTH + 1):3 * (y * (WIDTH + 1) + WIDTH)]
+        scaled = b"".join(row[3 * x:3 * x + 3] * scale for x in range(WIDTH))
+        rows.extend([scaled] * scale)
+    return rows
+
+
+def steps_matching_samples(start, shot, scale):
+    """The steps whose colours the screenshot has at a few scattered pixels."""
+    width, _, pixels = shot
+    seen = [pixels[3 * (y * scale * width + x * scale):3 * (y * scale * width + x * scale) + 3]
+            for x, y in SAMPLES]
+    found = []
+    for step in range(256):
+        rgb = colors_after(start, step)
+        if all(rgb[3 * (y * (WIDTH + 1) + x):3 * (y * (WIDTH + 1) + x) + 3] == colour
+               for (x, y), colour in zip(SAMPLES, seen)):
+            found.append(step)
+    return found
+
+
+def shows_one_whole_step(start, shot, scale):
+    width, height, pixels = shot
+    if (width, height) != (WIDTH * scale, HEIGHT * scale):
+        return False
+    shown = [pixels[3 * y * width:3 * (y + 1) * width]
+             for y in range(BELOW_CAPTION * scale, height)]
+    return any(screen_rows(start, step, scale) == shown
+               for step in steps_matching_samples(start, shot, scale))
+
+
+class WholeSteps(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        renders = programs.Renders(RENDER, 44)
+        cls.start = Bmp(renders.press(44))  # pattern 0 with the fresh palette, as at start-up
+        renders.cleanup()
+
+    def check(self, scale):
+        with xsession.Xvfb(width=1280, height=1024) as x, tempfile.TemporaryDirectory() as tmp:
+            viewer = subprocess.Popen(
+                [VIEWER, "--scale", str(scale), "--picture", os.path.join(tmp, "p.bmp")],
+                env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = x.find_window("WindowEngine")
+                self.assertIsNotNone(window, "the window never appeared")
+                time.sleep(0.3)  # the first tick paints the window
+                shots = [x.screenshot(window) for _ in range(SHOTS)]
+            finally:
+                programs.stop(viewer)
+        torn = [i for i, shot in enumerate(shots)
+                if not shows_one_whole_step(self.start, shot, scale)]
+        self.assertEqual(torn, [], f"screenshots at scale {scale} that are not one whole step")
+
+    def test_scale_1(self):
+        self.check(1)
+
+    def test_scale_3(self):
+        self.check(3)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
