@@ -51,15 +51,44 @@ SdlWindow::~SdlWindow() {
 }
 
 std::uint32_t* SdlWindow::Pixels() {
-  if (SDL_Surface* direct = DirectSurface()) {
-    if (pictureIsLatest) {
-      std::memcpy(direct->pixels, picture.data(), picture.size() * sizeof picture[0]);
-      pictureIsLatest = false;
-    }
-    return static_cast<std::uint32_t*>(direct->pixels);
-  }
-  pictureIsLatest = true;
+  if (std::uint32_t* direct = DirectPixels()) return direct;
+  KeepLatestInPicture();
   return picture.data();
+}
+
+void SdlWindow::KeepLatestInPicture() {
+  if (pictureIsLatest) return;
+  pictureIsLatest = true;
+  const std::size_t bytes = picture.size() * sizeof picture[0];
+  if (presenter != nullptr) {
+    const PixelRows latest = presenter->Latest();
+    if (latest.pitch == width && latest.height == height) {
+      std::memcpy(picture.data(), latest.pixels, bytes);
+    }
+  } else if (SDL_Surface* direct = DirectSurface()) {
+    std::memcpy(picture.data(), direct->pixels, bytes);
+  }
+}
+
+std::uint32_t* SdlWindow::DirectPixels() {
+  std::uint32_t* direct = nullptr;
+  if (presenter != nullptr) {
+    if (scale != 1 || fullscreen) return nullptr;
+    const std::optional<PixelRows> buffer = presenter->AcquireLatest();
+    if (!buffer || buffer->width != width || buffer->height != height || buffer->pitch != width) {
+      return nullptr;
+    }
+    direct = buffer->pixels;
+  } else if (SDL_Surface* surface = DirectSurface()) {
+    direct = static_cast<std::uint32_t*>(surface->pixels);
+  } else {
+    return nullptr;
+  }
+  if (pictureIsLatest) {
+    std::memcpy(direct, picture.data(), picture.size() * sizeof picture[0]);
+    pictureIsLatest = false;
+  }
+  return direct;
 }
 
 void SdlWindow::Changed(const RECT& area) {
@@ -98,10 +127,7 @@ void SdlWindow::SetCovered(bool nowCovered) {
 
 // The picture keeps its size in full screen: the program does not notice.
 void SdlWindow::ToggleFullscreen() {
-  if (SDL_Surface* direct = DirectSurface(); direct != nullptr && !pictureIsLatest) {
-    std::memcpy(picture.data(), direct->pixels, picture.size() * sizeof picture[0]);
-    pictureIsLatest = true;
-  }
+  KeepLatestInPicture();
   fullscreen = !fullscreen;
   SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   ChangedAll();
@@ -143,6 +169,11 @@ bool SdlWindow::Send(const ScreenBox& area) {
 }
 
 bool SdlWindow::SendThroughX11(const ScreenBox& area) {
+  if (!pictureIsLatest) {  // drawn straight into the buffers
+    if (!presenter->AcquireLatest()) return false;
+    presenter->Send(area);
+    return true;
+  }
   const std::optional<X11ShmPresenter::Frame> frame = presenter->Acquire();
   if (!frame) return false;
   const ScreenBox drawn = area.Around(frame->stale);
@@ -221,6 +252,7 @@ void SdlWindow::DrawPictureInto(SDL_Surface* surface, const ScreenBox& area) {
 // In a window the client area follows the window's size, a partly shown block included; in
 // full screen only where the picture goes changes.
 void SdlWindow::Resized(int newScreenWidth, int newScreenHeight) {
+  KeepLatestInPicture();
   screenWidth = newScreenWidth;
   screenHeight = newScreenHeight;
   if (presenter != nullptr && !presenter->Resize(screenWidth, screenHeight)) presenter.reset();

@@ -69,6 +69,12 @@ class SdlWindow final : public NativeWindow {
   // own presenter, and pixels laid out as a Surface's (0x00RRGGBB rows of exactly the client
   // width), writable unlocked.
   SDL_Surface* DirectSurface();
+  // Where the program may draw straight, at scale 1 in a window: a buffer of our presenter that
+  // the server is not reading, or SDL's framebuffer; null where the picture has to be drawn
+  // into the screen's pixels apart.
+  std::uint32_t* DirectPixels();
+  // Copies what was drawn straight into a direct target into `picture`.
+  void KeepLatestInPicture();
   ScaledPlacement Placement() const;
   // `area` of the screen, from the picture, into screen pixels of the window's size.
   void DrawPictureInto(const PixelRows& screen, const ScreenBox& area) const;
@@ -86,7 +92,7 @@ class SdlWindow final : public NativeWindow {
   int width = 0;  // the client area the program sees
   int height = 0;
   std::vector<std::uint32_t> picture;  // the client area, where it is not the framebuffer
-  bool pictureIsLatest = true;         // the last drawing went into `picture`
+  bool pictureIsLatest = true;  // the last drawing went into `picture`, not a direct target
   std::vector<std::uint32_t> staging;  // the screen's pixels for a framebuffer of another layout
   bool fullscreen = false;
   bool shown = false;

@@ -6,6 +6,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstring>
+
 namespace portable {
 
 namespace {
@@ -176,6 +178,26 @@ std::optional<X11ShmPresenter::Frame> X11ShmPresenter::Acquire() {
   }
   return std::nullopt;
 }
+
+std::optional<PixelRows> X11ShmPresenter::AcquireLatest() {
+  const int before = current;
+  const std::optional<Frame> frame = Acquire();
+  if (!frame) return std::nullopt;
+  const ScreenBox& stale = frame->stale;
+  if (!stale.Empty()) {
+    const PixelRows from = buffers[before == current ? 1 - current : before]->Rows();
+    for (int y = stale.top; y < stale.bottom; ++y) {
+      std::memcpy(frame->pixels.pixels + static_cast<std::ptrdiff_t>(y) * frame->pixels.pitch +
+                      stale.left,
+                  from.pixels + static_cast<std::ptrdiff_t>(y) * from.pitch + stale.left,
+                  static_cast<std::size_t>(stale.Width()) * sizeof(std::uint32_t));
+    }
+    buffers[current]->stale = {};
+  }
+  return frame->pixels;
+}
+
+PixelRows X11ShmPresenter::Latest() const { return buffers[current]->Rows(); }
 
 void X11ShmPresenter::Send(const ScreenBox& area) {
   Buffer& sent = *buffers[current];

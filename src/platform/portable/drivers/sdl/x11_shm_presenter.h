@@ -40,6 +40,11 @@ class X11ShmPresenter {
     ScreenBox stale;
   };
   std::optional<Frame> Acquire();
+  // As Acquire(), with what the buffer lacked copied from the other one: it then holds the
+  // latest pixels, ready to be drawn into in place.
+  std::optional<PixelRows> AcquireLatest();
+  // The buffer the last Acquire() gave, which the server may still be reading.
+  PixelRows Latest() const;
   // Sends `area` of the buffer the last Acquire() gave, drawn with all it lacked.
   void Send(const ScreenBox& area);
 
