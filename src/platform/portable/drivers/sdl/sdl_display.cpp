@@ -3,8 +3,8 @@
 // Supports: windows at a given screen position that the user and the window manager may resize,
 // maximize, minimize and restore, each change reported with the window's new client size;
 // showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
-// Alt+Enter toggle it), through the window's framebuffer (sdl_window.h); the picture drawn again
-// whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
+// Alt+Enter toggle it), what changed sent before each wait at most once per refresh of the
+// display (sdl_window.h); the picture drawn again whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
 // as characters the way Windows gives them, each key one character however fast keys come (none
 // while Alt is held, where Windows gives system characters instead); the close button,
 // WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests; the usable area of the primary display;

@@ -39,7 +39,7 @@ SdlWindow::SdlWindow(SDL_Window* shown, int windowScale, WindowEvents& windowEve
   width = PictureSpan(screenWidth, scale);
   height = PictureSpan(screenHeight, scale);
   picture.resize(static_cast<std::size_t>(width) * height);
-  presenter = OpenPresenter(window, screenWidth, screenHeight);
+  presenter = OpenPresenter(window, width, height);
   RefreshRateChanged();
   registry[id] = this;
 }
@@ -73,7 +73,6 @@ void SdlWindow::KeepLatestInPicture() {
 std::uint32_t* SdlWindow::DirectPixels() {
   std::uint32_t* direct = nullptr;
   if (presenter != nullptr) {
-    if (scale != 1 || fullscreen) return nullptr;
     const std::optional<PixelRows> buffer = presenter->AcquireLatest();
     if (!buffer || buffer->width != width || buffer->height != height || buffer->pitch != width) {
       return nullptr;
@@ -92,13 +91,14 @@ std::uint32_t* SdlWindow::DirectPixels() {
 }
 
 void SdlWindow::Changed(const RECT& area) {
-  const ScaledPlacement at = Placement();
-  const ScreenBox onScreen{at.left + area.left * at.scale, at.top + area.top * at.scale,
-                           at.left + area.right * at.scale, at.top + area.bottom * at.scale};
-  changed = changed.Around(onScreen.Within({0, 0, screenWidth, screenHeight}));
+  changed = changed.Around(ScreenBox{area.left, area.top, area.right, area.bottom}.Within(
+      {0, 0, width, height}));
 }
 
-void SdlWindow::ChangedAll() { changed = {0, 0, screenWidth, screenHeight}; }
+void SdlWindow::ChangedAll() {
+  changed = {0, 0, width, height};
+  aroundChanged = true;
+}
 
 void SdlWindow::SendIfDue(FramePacer::Clock::time_point now,
                           std::optional<FramePacer::Clock::duration> wait) {
@@ -106,6 +106,7 @@ void SdlWindow::SendIfDue(FramePacer::Clock::time_point now,
   if (!Send(changed)) return;
   pacer.Sent(now);
   changed = {};
+  aroundChanged = false;
 }
 
 void SdlWindow::SetVisible(bool visible) {
@@ -169,23 +170,30 @@ bool SdlWindow::Send(const ScreenBox& area) {
 }
 
 bool SdlWindow::SendThroughX11(const ScreenBox& area) {
+  presenter->Place(Placement());
   if (!pictureIsLatest) {  // drawn straight into the buffers
     if (!presenter->AcquireLatest()) return false;
     presenter->Send(area);
-    return true;
+  } else {
+    const std::optional<X11ShmPresenter::Frame> frame = presenter->Acquire();
+    if (!frame) return false;
+    const ScreenBox drawn = area.Around(frame->stale);
+    DrawPictureInto(frame->pixels, drawn, {1, 0, 0});
+    presenter->Send(drawn);
   }
-  const std::optional<X11ShmPresenter::Frame> frame = presenter->Acquire();
-  if (!frame) return false;
-  const ScreenBox drawn = area.Around(frame->stale);
-  DrawPictureInto(frame->pixels, drawn);
-  presenter->Send(drawn);
+  if (aroundChanged) presenter->ClearAround(screenWidth, screenHeight);
   return true;
 }
 
 bool SdlWindow::SendThroughSdl(const ScreenBox& area) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return false;
-  ScreenBox sent = area;
+  const ScaledPlacement at = Placement();
+  ScreenBox sent = aroundChanged ? ScreenBox{0, 0, surface->w, surface->h}
+                                 : ScreenBox{at.left + area.left * at.scale,
+                                             at.top + area.top * at.scale,
+                                             at.left + area.right * at.scale,
+                                             at.top + area.bottom * at.scale};
   // A framebuffer of another size than the window's (pixels that are not points) is redrawn
   // whole in its own size.
   if (surface->w != screenWidth || surface->h != screenHeight) {
@@ -193,6 +201,7 @@ bool SdlWindow::SendThroughSdl(const ScreenBox& area) {
     screenHeight = surface->h;
     sent = {0, 0, screenWidth, screenHeight};
   }
+  sent = sent.Within({0, 0, surface->w, surface->h});
   if (SDL_Surface* direct = DirectSurface(); direct == nullptr) {
     DrawPictureInto(surface, sent);
   } else if (pictureIsLatest) {
@@ -220,11 +229,11 @@ ScaledPlacement SdlWindow::Placement() const {
                     : ScaledPlacement{scale, 0, 0};
 }
 
-void SdlWindow::DrawPictureInto(const PixelRows& screen, const ScreenBox& area) const {
+void SdlWindow::DrawPictureInto(const PixelRows& screen, const ScreenBox& area,
+                                const ScaledPlacement& at) const {
   const ScreenBox inside = area.Within({0, 0, screen.width, screen.height});
   if (inside.Empty()) return;
   const PixelRows source{const_cast<std::uint32_t*>(picture.data()), width, height, width};
-  const ScaledPlacement at = Placement();
   const PixelRows part{screen.pixels + static_cast<std::ptrdiff_t>(inside.top) * screen.pitch +
                            inside.left,
                        inside.Width(), inside.Height(), screen.pitch};
@@ -233,11 +242,11 @@ void SdlWindow::DrawPictureInto(const PixelRows& screen, const ScreenBox& area) 
 
 void SdlWindow::DrawPictureInto(SDL_Surface* surface, const ScreenBox& area) {
   if (!SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888) {
-    DrawPictureInto(RowsOf(surface), area);
+    DrawPictureInto(RowsOf(surface), area, Placement());
     return;
   }
   staging.resize(static_cast<std::size_t>(surface->w) * surface->h);
-  DrawPictureInto({staging.data(), surface->w, surface->h, surface->w}, area);
+  DrawPictureInto({staging.data(), surface->w, surface->h, surface->w}, area, Placement());
   if (area.Empty() || SDL_LockSurface(surface) != 0) return;
   const int bytesPerPixel = surface->format->BytesPerPixel;
   SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888,
@@ -252,10 +261,8 @@ void SdlWindow::DrawPictureInto(SDL_Surface* surface, const ScreenBox& area) {
 // In a window the client area follows the window's size, a partly shown block included; in
 // full screen only where the picture goes changes.
 void SdlWindow::Resized(int newScreenWidth, int newScreenHeight) {
-  KeepLatestInPicture();
   screenWidth = newScreenWidth;
   screenHeight = newScreenHeight;
-  if (presenter != nullptr && !presenter->Resize(screenWidth, screenHeight)) presenter.reset();
   if (!fullscreen) {
     const int newWidth = PictureSpan(screenWidth, scale);
     const int newHeight = PictureSpan(screenHeight, scale);
@@ -264,6 +271,7 @@ void SdlWindow::Resized(int newScreenWidth, int newScreenHeight) {
       height = newHeight;
       picture.assign(static_cast<std::size_t>(width) * height, BLACK);
       pictureIsLatest = true;
+      if (presenter != nullptr && !presenter->Resize(width, height)) presenter.reset();
       reported = CurrentState();
       events.OnStateChanged(reported, width, height);
     }

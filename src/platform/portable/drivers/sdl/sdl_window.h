@@ -69,15 +69,16 @@ class SdlWindow final : public NativeWindow {
   // own presenter, and pixels laid out as a Surface's (0x00RRGGBB rows of exactly the client
   // width), writable unlocked.
   SDL_Surface* DirectSurface();
-  // Where the program may draw straight, at scale 1 in a window: a buffer of our presenter that
-  // the server is not reading, or SDL's framebuffer; null where the picture has to be drawn
-  // into the screen's pixels apart.
+  // Where the program may draw straight: a buffer of our presenter that the server is not
+  // reading, or SDL's framebuffer; null where the picture has to be drawn into the screen's
+  // pixels apart.
   std::uint32_t* DirectPixels();
   // Copies what was drawn straight into a direct target into `picture`.
   void KeepLatestInPicture();
   ScaledPlacement Placement() const;
-  // `area` of the screen, from the picture, into screen pixels of the window's size.
-  void DrawPictureInto(const PixelRows& screen, const ScreenBox& area) const;
+  // `area` of the screen, from the picture placed `at`, into screen pixels.
+  void DrawPictureInto(const PixelRows& screen, const ScreenBox& area,
+                       const ScaledPlacement& at) const;
   void DrawPictureInto(SDL_Surface* surface, const ScreenBox& area);
   void RefreshRateChanged();
   void Resized(int screenWidth, int screenHeight);
@@ -100,7 +101,8 @@ class SdlWindow final : public NativeWindow {
   WindowState reported = WindowState::Restored;
   int screenWidth = 0;  // the client area on the screen
   int screenHeight = 0;
-  ScreenBox changed;  // on the screen, since it was last sent
+  ScreenBox changed;            // of the picture, since it was last sent
+  bool aroundChanged = false;   // and the screen around it
   FramePacer pacer{DEFAULT_REFRESH_RATE};
   std::unique_ptr<X11ShmPresenter> presenter;
 };

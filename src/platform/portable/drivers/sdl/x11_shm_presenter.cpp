@@ -3,9 +3,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace portable {
@@ -28,15 +30,36 @@ int NoteAttachFailure(Display*, XErrorEvent*) {
 
 struct X11ShmPresenter::Server {
   ~Server() {
+    ReleasePixmap();
+    if (onWindow != 0) XRenderFreePicture(display, onWindow);
     if (gc != nullptr) XFreeGC(display, gc);
     XCloseDisplay(display);
   }
+  // The pixmap the picture goes to when the server scales it.
+  void MakePixmap(int width, int height) {
+    ReleasePixmap();
+    pixmap = XCreatePixmap(display, window, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), static_cast<unsigned>(depth));
+    fromPixmap = XRenderCreatePicture(display, pixmap, format, 0, nullptr);
+    XRenderSetPictureFilter(display, fromPixmap, FilterNearest, nullptr, 0);
+  }
+  void ReleasePixmap() {
+    if (fromPixmap != 0) XRenderFreePicture(display, fromPixmap);
+    if (pixmap != 0) XFreePixmap(display, pixmap);
+    fromPixmap = 0;
+    pixmap = 0;
+  }
+
   Display* display;
   Window window;
-  Visual* visual;
-  int depth;
-  GC gc;
-  int completionEvent;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  int completionEvent = 0;
+  XRenderPictFormat* format = nullptr;
+  Picture onWindow = 0;
+  Pixmap pixmap = 0;
+  Picture fromPixmap = 0;
 };
 
 // One shared segment and the image around it. Our mapping goes with the buffer; the segment
@@ -119,17 +142,24 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::Open(const std::string& displa
                                                        int height) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return nullptr;
-  std::unique_ptr<Server> server(new Server{display, window, nullptr, 0, nullptr, 0});
+  std::unique_ptr<Server> server(new Server{display, window});
   XWindowAttributes attributes;
-  if (XShmQueryExtension(display) == 0 || XGetWindowAttributes(display, window, &attributes) == 0 ||
+  int renderEvents = 0;
+  int renderErrors = 0;
+  if (XShmQueryExtension(display) == 0 ||
+      XRenderQueryExtension(display, &renderEvents, &renderErrors) == 0 ||
+      XGetWindowAttributes(display, window, &attributes) == 0 ||
       attributes.visual->red_mask != RED || attributes.visual->green_mask != GREEN ||
       attributes.visual->blue_mask != BLUE) {
     return nullptr;
   }
   server->visual = attributes.visual;
   server->depth = attributes.depth;
+  server->format = XRenderFindVisualFormat(display, attributes.visual);
+  if (server->format == nullptr) return nullptr;
   server->gc = XCreateGC(display, window, 0, nullptr);
   server->completionEvent = XShmGetEventBase(display) + ShmCompletion;
+  server->onWindow = XRenderCreatePicture(display, window, server->format, 0, nullptr);
   std::unique_ptr<X11ShmPresenter> presenter(new X11ShmPresenter(std::move(server)));
   if (!presenter->Resize(width, height)) return nullptr;
   return presenter;
@@ -142,12 +172,40 @@ X11ShmPresenter::~X11ShmPresenter() { ReleaseBuffers(); }
 
 bool X11ShmPresenter::Resize(int width, int height) {
   ReleaseBuffers();
+  server->MakePixmap(width, height);
+  const ScaledPlacement kept = placement;
+  placement = {1, 0, 0};  // the new pixmap's transform is the identity
+  Place(kept);
   for (auto& buffer : buffers) {
     buffer = Buffer::Make(*server, width, height);
     if (buffer == nullptr) return false;
     buffer->stale = {0, 0, width, height};
   }
   return true;
+}
+
+void X11ShmPresenter::ClearAround(int windowWidth, int windowHeight) {
+  if (buffers[0] == nullptr) return;
+  const XImage& image = *buffers[0]->image;
+  const int left = std::max(0, placement.left);
+  const int top = std::max(0, placement.top);
+  const int right = std::min(windowWidth, placement.left + image.width * placement.scale);
+  const int bottom = std::min(windowHeight, placement.top + image.height * placement.scale);
+  XRectangle around[4];
+  int count = 0;
+  const auto add = [&](int x, int y, int w, int h) {
+    if (w > 0 && h > 0) {
+      around[count++] = {static_cast<short>(x), static_cast<short>(y),
+                         static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
+    }
+  };
+  add(0, 0, windowWidth, top);
+  add(0, bottom, windowWidth, windowHeight - bottom);
+  add(0, top, left, bottom - top);
+  add(right, top, windowWidth - right, bottom - top);
+  if (count == 0) return;
+  XSetForeground(server->display, server->gc, 0);
+  XFillRectangles(server->display, server->window, server->gc, around, count);
 }
 
 void X11ShmPresenter::ReleaseBuffers() {
@@ -199,13 +257,36 @@ std::optional<PixelRows> X11ShmPresenter::AcquireLatest() {
 
 PixelRows X11ShmPresenter::Latest() const { return buffers[current]->Rows(); }
 
+void X11ShmPresenter::Place(const ScaledPlacement& shownAt) {
+  if (shownAt.scale != placement.scale) {
+    // The server's transform goes from the window's pixels to the picture's.
+    const XFixed shrink = XDoubleToFixed(1.0 / shownAt.scale);
+    XTransform transform{{{shrink, 0, 0}, {0, shrink, 0}, {0, 0, XDoubleToFixed(1)}}};
+    XRenderSetPictureTransform(server->display, server->fromPixmap, &transform);
+  }
+  placement = shownAt;
+}
+
 void X11ShmPresenter::Send(const ScreenBox& area) {
   Buffer& sent = *buffers[current];
   Buffer& other = *buffers[1 - current];
-  XShmPutImage(server->display, server->window, server->gc, sent.image, area.left, area.top,
-               area.left, area.top, static_cast<unsigned>(area.Width()),
-               static_cast<unsigned>(area.Height()), True);
-  XFlush(server->display);
+  Display* display = server->display;
+  const auto width = static_cast<unsigned>(area.Width());
+  const auto height = static_cast<unsigned>(area.Height());
+  const int scale = placement.scale;
+  const int left = placement.left + area.left * scale;
+  const int top = placement.top + area.top * scale;
+  if (scale == 1) {
+    XShmPutImage(display, server->window, server->gc, sent.image, area.left, area.top, left, top,
+                 width, height, True);
+  } else {
+    XShmPutImage(display, server->pixmap, server->gc, sent.image, area.left, area.top, area.left,
+                 area.top, width, height, True);
+    XRenderComposite(display, PictOpSrc, server->fromPixmap, 0, server->onWindow,
+                     area.left * scale, area.top * scale, 0, 0, left, top, width * scale,
+                     height * scale);
+  }
+  XFlush(display);
   sent.reading = true;
   sent.stale = {};
   other.stale = other.stale.Around(area);
