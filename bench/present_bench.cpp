@@ -1,8 +1,9 @@
 // Where a second of cycling goes, piece by piece, each as the share of one core it costs at the
 // rate the viewer runs it ("core%"): the table expansion of every tick's BitBlt and the picture
-// moved to the front (100 a second), the picture drawn into a screen buffer and sent to the X
-// server (60 a second, at scale 1 and 4), and waking up for a tick (100 a second). Sending needs
-// an X server (DISPLAY, e.g. Xvfb); without one that benchmark says so and is skipped.
+// moved to the front (100 a second), the picture sent to the X server (60 a second, at scale 1
+// and 4, where the server scales it), the picture scaled by us into a screen buffer as where SDL
+// presents instead (60 a second), and waking up for a tick (100 a second). Sending needs an X
+// server (DISPLAY, e.g. Xvfb); without one that benchmark says so and is skipped.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 
@@ -82,7 +83,7 @@ void BM_PictureToFront(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureToFront);
 
-// The window's picture into a screen buffer of its size at `scale`.
+// The window's picture into a screen buffer of its size at `scale`, as where SDL presents.
 void BM_DrawIntoScreenBuffer(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   std::vector<std::uint32_t> picture((WIDTH - 1) * (HEIGHT - 1), 0x123456);
@@ -98,20 +99,21 @@ void BM_DrawIntoScreenBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawIntoScreenBuffer)->Arg(1)->Arg(4);
 
-// One picture out through shared memory into a window of that size, as our X11 presenter sends
-// it: the server's completion events read without waiting, the request flushed.
+// One picture out through shared memory into a window `scale` times its size, as our X11
+// presenter sends it: the server's completion events read without waiting, the request flushed.
 void BM_SendToServer(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
-  const int width = (WIDTH - 1) * scale;
-  const int height = (HEIGHT - 1) * scale;
+  const int width = WIDTH - 1;
+  const int height = HEIGHT - 1;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     state.SkipWithError("no X server (DISPLAY)");
     return;
   }
   const Window window =
-      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, 0, 0);
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                          static_cast<unsigned>(width * scale),
+                          static_cast<unsigned>(height * scale), 0, 0, 0);
   XMapWindow(display, window);
   XSync(display, False);
   std::unique_ptr<portable::X11ShmPresenter> presenter =
@@ -119,6 +121,7 @@ void BM_SendToServer(benchmark::State& state) {
   if (presenter == nullptr) {
     state.SkipWithError("the X server cannot map our memory");
   } else {
+    presenter->Place({scale, 0, 0});
     for (auto _ : state) {
       // Sent faster than any screen refreshes, the server falls behind; its time is not ours.
       while (!presenter->Acquire()) {

@@ -9,8 +9,9 @@ set -euo pipefail
 
 # libdecor's plugin draws the window's title bar and frame on Wayland; Openbox and Weston are
 # the desktops of the end-to-end tests, libweston-10-dev builds their test keyboard for Weston.
-# The X11 display sends pictures through MIT-SHM (libxext) and scales them in the server (libxrender).
-packages=(build-essential cmake pkg-config libsdl2-dev libxext-dev libxrender-dev
+# The X11 display sends pictures through MIT-SHM (libxext) and scales them in the server
+# (libxrender); on Wayland it waits for the frame callbacks (libwayland-client).
+packages=(build-essential cmake pkg-config libsdl2-dev libxext-dev libxrender-dev libwayland-dev
           libdecor-0-plugin-1-cairo libgtest-dev
           libbenchmark-dev libpng-dev libgif-dev
           xvfb xdotool x11-utils imagemagick python3 procps

@@ -17,13 +17,25 @@ PixelRows RowsOf(SDL_Surface* surface) {
           surface->pitch / static_cast<int>(sizeof(std::uint32_t))};
 }
 
-// Our own presenter where the window is on an X server that can map our memory.
-std::unique_ptr<X11ShmPresenter> OpenPresenter(SDL_Window* window, int width, int height) {
+std::optional<SDL_SysWMinfo> SystemInfo(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return X11ShmPresenter::Open(DisplayString(info.info.x11.display), info.info.x11.window, width,
+  if (!SDL_GetWindowWMInfo(window, &info)) return std::nullopt;
+  return info;
+}
+
+// Our own presenter where the window is on an X server that can map our memory.
+std::unique_ptr<X11ShmPresenter> OpenPresenter(SDL_Window* window, int width, int height) {
+  const std::optional<SDL_SysWMinfo> info = SystemInfo(window);
+  if (!info || info->subsystem != SDL_SYSWM_X11) return nullptr;
+  return X11ShmPresenter::Open(DisplayString(info->info.x11.display), info->info.x11.window, width,
                                height);
+}
+
+std::unique_ptr<WaylandFrameClock> FrameClockOf(SDL_Window* window) {
+  const std::optional<SDL_SysWMinfo> info = SystemInfo(window);
+  if (!info || info->subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+  return std::make_unique<WaylandFrameClock>(info->info.wl.surface);
 }
 
 }  // namespace
@@ -40,6 +52,7 @@ SdlWindow::SdlWindow(SDL_Window* shown, int windowScale, WindowEvents& windowEve
   height = PictureSpan(screenHeight, scale);
   picture.resize(static_cast<std::size_t>(width) * height);
   presenter = OpenPresenter(window, width, height);
+  frames = FrameClockOf(window);
   RefreshRateChanged();
   registry[id] = this;
 }
@@ -47,6 +60,7 @@ SdlWindow::SdlWindow(SDL_Window* shown, int windowScale, WindowEvents& windowEve
 SdlWindow::~SdlWindow() {
   registry.erase(id);
   presenter.reset();  // it draws into the window
+  frames.reset();
   SDL_DestroyWindow(window);
 }
 
@@ -103,6 +117,7 @@ void SdlWindow::ChangedAll() {
 void SdlWindow::SendIfDue(FramePacer::Clock::time_point now,
                           std::optional<FramePacer::Clock::duration> wait) {
   if (changed.Empty() || !CanBeSeen() || !pacer.MaySend(now, wait)) return;
+  if (frames != nullptr && !frames->MaySend(now)) return;
   if (!Send(changed)) return;
   pacer.Sent(now);
   changed = {};
@@ -209,6 +224,7 @@ bool SdlWindow::SendThroughSdl(const ScreenBox& area) {
     pictureIsLatest = false;
   }
   const SDL_Rect rectangle{sent.left, sent.top, sent.Width(), sent.Height()};
+  if (frames != nullptr) frames->Sending(FramePacer::Clock::now());  // before SDL commits
   if (!sent.Empty()) SDL_UpdateWindowSurfaceRects(window, &rectangle, 1);
   return true;
 }

@@ -11,7 +11,8 @@
 // refresh and only the rectangle that changed, between the program's drawing steps: the screen
 // always shows one whole picture. On X11 it goes through shared memory of our own without
 // waiting for the server (X11ShmPresenter), elsewhere and where that cannot be used through
-// SDL's window framebuffer.
+// SDL's window framebuffer; on Wayland only once the compositor has asked for the next picture
+// (WaylandFrameClock).
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 #include "platform/portable/drivers/sdl/frame_pacer.h"
 #include "platform/portable/drivers/sdl/integer_scaling.h"
 #include "platform/portable/drivers/sdl/screen_box.h"
+#include "platform/portable/drivers/sdl/wayland_frame_clock.h"
 #include "platform/portable/drivers/sdl/x11_shm_presenter.h"
 
 namespace portable {
@@ -105,6 +107,7 @@ class SdlWindow final : public NativeWindow {
   bool aroundChanged = false;   // and the screen around it
   FramePacer pacer{DEFAULT_REFRESH_RATE};
   std::unique_ptr<X11ShmPresenter> presenter;
+  std::unique_ptr<WaylandFrameClock> frames;  // on Wayland
 };
 
 }  // namespace portable
