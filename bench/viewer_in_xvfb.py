@@ -7,7 +7,9 @@ the palette steps a second it shows; its peak resident memory. The configuration
 round after round, and each figure is the median of its rounds.
 
 usage: bench/viewer_in_xvfb.py TINTFLUX TINTFLUX_RENDER [--exe TINTFLUX_EXE]
-           [--probe WINDOW_PROBE] [--floor X11_FLOOR] [--seconds S] [--rounds N]"""
+           [--probe WINDOW_PROBE] [--floor X11_FLOOR] [--beside OTHER_TINTFLUX]
+           [--seconds S] [--rounds N]
+(--beside: another build of the viewer, at scale 1 and 4, e.g. the one before a change)"""
 
 import argparse
 import os
@@ -152,6 +154,7 @@ def main():
     parser.add_argument("--exe", help="the Windows build, run under Wine beside")
     parser.add_argument("--probe", help="the window probe, whose idle engine is the floor")
     parser.add_argument("--floor", help="bench/x11_floor.cpp's program, run naive and paced")
+    parser.add_argument("--beside", help="another build of the viewer, at scale 1 and 4")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
@@ -168,6 +171,11 @@ def main():
                                         then="minimize"))
     configurations.append(Configuration("covered", [args.viewer, "--scale", "1"], (319, 239),
                                         then="cover"))
+    if args.beside:
+        for scale in (1, 4):
+            configurations.append(Configuration(f"other build, scale {scale}",
+                                                [args.beside, "--scale", str(scale)],
+                                                (319 * scale, 239 * scale)))
     if args.floor:
         configurations.append(Configuration("floor, 100 Hz + XSync", [args.floor, "naive"],
                                             (319, 239)))

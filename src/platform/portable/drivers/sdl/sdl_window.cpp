@@ -28,6 +28,7 @@ std::optional<SDL_SysWMinfo> SystemInfo(SDL_Window* window) {
 std::unique_ptr<X11ShmPresenter> OpenPresenter(SDL_Window* window, int width, int height) {
   const std::optional<SDL_SysWMinfo> info = SystemInfo(window);
   if (!info || info->subsystem != SDL_SYSWM_X11) return nullptr;
+  XSync(info->info.x11.display, False);  // the window is made before our connection asks for it
   return X11ShmPresenter::Open(DisplayString(info->info.x11.display), info->info.x11.window, width,
                                height);
 }

@@ -18,12 +18,24 @@ constexpr unsigned long RED = 0xFF0000;
 constexpr unsigned long GREEN = 0x00FF00;
 constexpr unsigned long BLUE = 0x0000FF;
 
-// Xlib reports errors through one handler for the whole process; attaching a segment is the one
-// request whose failure we expect (a server on another machine), so only then is it ours.
-bool attachFailed = false;
-int NoteAttachFailure(Display*, XErrorEvent*) {
-  attachFailed = true;
+// Xlib reports errors through one handler for the whole process, whose default ends it. While
+// we set up, a failure is ours to expect (a server on another machine cannot attach our
+// segment), so only then do we take the handler, and wait for the server's answer.
+bool setUpFailed = false;
+int NoteSetUpFailure(Display*, XErrorEvent*) {
+  setUpFailed = true;
   return 0;
+}
+
+template <typename Requests>
+bool SetUp(Display* display, Requests requests) {
+  XSync(display, False);
+  setUpFailed = false;
+  XErrorHandler previous = XSetErrorHandler(NoteSetUpFailure);
+  const bool made = requests();
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return made && !setUpFailed;
 }
 
 }  // namespace
@@ -119,14 +131,9 @@ std::unique_ptr<X11ShmPresenter::Buffer> X11ShmPresenter::Buffer::Make(const Ser
   segment.shmaddr = image->data = static_cast<char*>(address);
   segment.readOnly = False;
 
-  XSync(display, False);
-  attachFailed = false;
-  XErrorHandler previous = XSetErrorHandler(NoteAttachFailure);
-  const Status attached = XShmAttach(display, &segment);
-  XSync(display, False);
-  XSetErrorHandler(previous);
+  const bool attached = SetUp(display, [&] { return XShmAttach(display, &segment) != 0; });
   shmctl(segment.shmid, IPC_RMID, nullptr);
-  if (attached == 0 || attachFailed) {
+  if (!attached) {
     image->data = nullptr;
     XDestroyImage(image);
     shmdt(address);
@@ -143,23 +150,29 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::Open(const std::string& displa
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return nullptr;
   std::unique_ptr<Server> server(new Server{display, window});
-  XWindowAttributes attributes;
   int renderEvents = 0;
   int renderErrors = 0;
   if (XShmQueryExtension(display) == 0 ||
-      XRenderQueryExtension(display, &renderEvents, &renderErrors) == 0 ||
-      XGetWindowAttributes(display, window, &attributes) == 0 ||
-      attributes.visual->red_mask != RED || attributes.visual->green_mask != GREEN ||
-      attributes.visual->blue_mask != BLUE) {
+      XRenderQueryExtension(display, &renderEvents, &renderErrors) == 0) {
     return nullptr;
   }
-  server->visual = attributes.visual;
-  server->depth = attributes.depth;
-  server->format = XRenderFindVisualFormat(display, attributes.visual);
-  if (server->format == nullptr) return nullptr;
-  server->gc = XCreateGC(display, window, 0, nullptr);
+  const bool made = SetUp(display, [&] {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.visual->red_mask != RED || attributes.visual->green_mask != GREEN ||
+        attributes.visual->blue_mask != BLUE) {
+      return false;
+    }
+    server->visual = attributes.visual;
+    server->depth = attributes.depth;
+    server->format = XRenderFindVisualFormat(display, attributes.visual);
+    if (server->format == nullptr) return false;
+    server->gc = XCreateGC(display, window, 0, nullptr);
+    server->onWindow = XRenderCreatePicture(display, window, server->format, 0, nullptr);
+    return true;
+  });
+  if (!made) return nullptr;
   server->completionEvent = XShmGetEventBase(display) + ShmCompletion;
-  server->onWindow = XRenderCreatePicture(display, window, server->format, 0, nullptr);
   std::unique_ptr<X11ShmPresenter> presenter(new X11ShmPresenter(std::move(server)));
   if (!presenter->Resize(width, height)) return nullptr;
   return presenter;
