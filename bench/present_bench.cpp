@@ -30,8 +30,9 @@ constexpr double SENDS_PER_SECOND = 60;
 
 // The share of one core that `rate` runs a second of the benchmarked piece cost.
 void CountShare(benchmark::State& state, double rate) {
-  state.counters["core%"] = benchmark::Counter(
-      1.0 / (rate * 100), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["core%"] =
+      benchmark::Counter(1.0 / (rate * 100), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
 }
 
 class ClientArea final : public portable::Surface {
@@ -110,10 +111,9 @@ void BM_SendToServer(benchmark::State& state) {
     state.SkipWithError("no X server (DISPLAY)");
     return;
   }
-  const Window window =
-      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                          static_cast<unsigned>(width * scale),
-                          static_cast<unsigned>(height * scale), 0, 0, 0);
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                            static_cast<unsigned>(width * scale),
+                                            static_cast<unsigned>(height * scale), 0, 0, 0);
   XMapWindow(display, window);
   XSync(display, False);
   std::unique_ptr<portable::X11ShmPresenter> presenter =

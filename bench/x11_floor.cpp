@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int screen = DefaultScreen(display);
-  const Window window =
-      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, SHOWN_WIDTH, SHOWN_HEIGHT, 0,
-                          0, WhitePixel(display, screen));
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, SHOWN_WIDTH,
+                                            SHOWN_HEIGHT, 0, 0, WhitePixel(display, screen));
   XStoreName(display, window, "WindowEngine");
   XMapWindow(display, window);
   const GC gc = XCreateGC(display, window, 0, nullptr);

@@ -4,13 +4,13 @@
 // maximize, minimize and restore, each change reported with the window's new client size;
 // showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
 // Alt+Enter toggle it), what changed sent before each wait at most once per refresh of the
-// display (sdl_window.h); the picture drawn again whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
-// as characters the way Windows gives them, each key one character however fast keys come (none
-// while Alt is held, where Windows gives system characters instead); the close button,
-// WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests; the usable area of the primary display;
-// window classes claimed across running copies through a lock file per user and display; waiting
-// for input or a timeout asleep in the kernel (on X11 on the server connection, elsewhere in
-// SDL_WaitEventTimeout).
+// display (sdl_window.h); the picture drawn again whenever the window is exposed; text input, and
+// Enter, Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them, each key
+// one character however fast keys come (none while Alt is held, where Windows gives system
+// characters instead); the close button, WM_DELETE_WINDOW, SIGINT and SIGTERM as close requests;
+// the usable area of the primary display; window classes claimed across running copies through a
+// lock file per user and display; waiting for input or a timeout asleep in the kernel (on X11 on
+// the server connection, elsewhere in SDL_WaitEventTimeout).
 //
 // On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
 // virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so

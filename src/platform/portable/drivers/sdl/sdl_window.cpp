@@ -106,8 +106,8 @@ std::uint32_t* SdlWindow::DirectPixels() {
 }
 
 void SdlWindow::Changed(const RECT& area) {
-  changed = changed.Around(ScreenBox{area.left, area.top, area.right, area.bottom}.Within(
-      {0, 0, width, height}));
+  changed = changed.Around(
+      ScreenBox{area.left, area.top, area.right, area.bottom}.Within({0, 0, width, height}));
 }
 
 void SdlWindow::ChangedAll() {
@@ -205,11 +205,10 @@ bool SdlWindow::SendThroughSdl(const ScreenBox& area) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return false;
   const ScaledPlacement at = Placement();
-  ScreenBox sent = aroundChanged ? ScreenBox{0, 0, surface->w, surface->h}
-                                 : ScreenBox{at.left + area.left * at.scale,
-                                             at.top + area.top * at.scale,
-                                             at.left + area.right * at.scale,
-                                             at.top + area.bottom * at.scale};
+  ScreenBox sent =
+      aroundChanged ? ScreenBox{0, 0, surface->w, surface->h}
+                    : ScreenBox{at.left + area.left * at.scale, at.top + area.top * at.scale,
+                                at.left + area.right * at.scale, at.top + area.bottom * at.scale};
   // A framebuffer of another size than the window's (pixels that are not points) is redrawn
   // whole in its own size.
   if (surface->w != screenWidth || surface->h != screenHeight) {
@@ -251,9 +250,9 @@ void SdlWindow::DrawPictureInto(const PixelRows& screen, const ScreenBox& area,
   const ScreenBox inside = area.Within({0, 0, screen.width, screen.height});
   if (inside.Empty()) return;
   const PixelRows source{const_cast<std::uint32_t*>(picture.data()), width, height, width};
-  const PixelRows part{screen.pixels + static_cast<std::ptrdiff_t>(inside.top) * screen.pitch +
-                           inside.left,
-                       inside.Width(), inside.Height(), screen.pitch};
+  const PixelRows part{
+      screen.pixels + static_cast<std::ptrdiff_t>(inside.top) * screen.pitch + inside.left,
+      inside.Width(), inside.Height(), screen.pitch};
   DrawScaled(source, {at.scale, at.left - inside.left, at.top - inside.top}, part, BLACK);
 }
 
@@ -266,12 +265,12 @@ void SdlWindow::DrawPictureInto(SDL_Surface* surface, const ScreenBox& area) {
   DrawPictureInto({staging.data(), surface->w, surface->h, surface->w}, area, Placement());
   if (area.Empty() || SDL_LockSurface(surface) != 0) return;
   const int bytesPerPixel = surface->format->BytesPerPixel;
-  SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888,
-                    staging.data() + static_cast<std::size_t>(area.top) * surface->w + area.left,
-                    surface->w * 4, surface->format->format,
-                    static_cast<Uint8*>(surface->pixels) + area.top * surface->pitch +
-                        area.left * bytesPerPixel,
-                    surface->pitch);
+  SDL_ConvertPixels(
+      area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888,
+      staging.data() + static_cast<std::size_t>(area.top) * surface->w + area.left, surface->w * 4,
+      surface->format->format,
+      static_cast<Uint8*>(surface->pixels) + area.top * surface->pitch + area.left * bytesPerPixel,
+      surface->pitch);
   SDL_UnlockSurface(surface);
 }
 
@@ -299,9 +298,8 @@ void SdlWindow::Resized(int newScreenWidth, int newScreenHeight) {
 void SdlWindow::RefreshRateChanged() {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window);
-  pacer.SetRefreshRate(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0
-                           ? mode.refresh_rate
-                           : 0);
+  pacer.SetRefreshRate(
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
 }
 
 WindowState SdlWindow::CurrentState() const {

@@ -50,7 +50,8 @@ class SdlWindow final : public NativeWindow {
   bool CanBeSeen() const override { return shown && !covered; }
 
   // Sends what changed if it is time: `now`, before a wait of `wait` (none: until input).
-  void SendIfDue(FramePacer::Clock::time_point now, std::optional<FramePacer::Clock::duration> wait);
+  void SendIfDue(FramePacer::Clock::time_point now,
+                 std::optional<FramePacer::Clock::duration> wait);
 
   void ToggleFullscreen();
   // Size, state and exposure, as SDL reports them.
@@ -95,7 +96,7 @@ class SdlWindow final : public NativeWindow {
   int width = 0;  // the client area the program sees
   int height = 0;
   std::vector<std::uint32_t> picture;  // the client area, where it is not the framebuffer
-  bool pictureIsLatest = true;  // the last drawing went into `picture`, not a direct target
+  bool pictureIsLatest = true;         // the last drawing went into `picture`, not a direct target
   std::vector<std::uint32_t> staging;  // the screen's pixels for a framebuffer of another layout
   bool fullscreen = false;
   bool shown = false;
@@ -103,8 +104,8 @@ class SdlWindow final : public NativeWindow {
   WindowState reported = WindowState::Restored;
   int screenWidth = 0;  // the client area on the screen
   int screenHeight = 0;
-  ScreenBox changed;            // of the picture, since it was last sent
-  bool aroundChanged = false;   // and the screen around it
+  ScreenBox changed;           // of the picture, since it was last sent
+  bool aroundChanged = false;  // and the screen around it
   FramePacer pacer{DEFAULT_REFRESH_RATE};
   std::unique_ptr<X11ShmPresenter> presenter;
   std::unique_ptr<WaylandFrameClock> frames;  // on Wayland

@@ -107,9 +107,9 @@ std::unique_ptr<X11ShmPresenter::Buffer> X11ShmPresenter::Buffer::Make(const Ser
                                                                        int width, int height) {
   Display* display = server.display;
   XShmSegmentInfo segment{};
-  XImage* image = XShmCreateImage(display, server.visual, static_cast<unsigned>(server.depth),
-                                  ZPixmap, nullptr, &segment, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height));
+  XImage* image =
+      XShmCreateImage(display, server.visual, static_cast<unsigned>(server.depth), ZPixmap, nullptr,
+                      &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (image == nullptr) return nullptr;
   if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
     XDestroyImage(image);
@@ -258,10 +258,10 @@ std::optional<PixelRows> X11ShmPresenter::AcquireLatest() {
   if (!stale.Empty()) {
     const PixelRows from = buffers[before == current ? 1 - current : before]->Rows();
     for (int y = stale.top; y < stale.bottom; ++y) {
-      std::memcpy(frame->pixels.pixels + static_cast<std::ptrdiff_t>(y) * frame->pixels.pitch +
-                      stale.left,
-                  from.pixels + static_cast<std::ptrdiff_t>(y) * from.pitch + stale.left,
-                  static_cast<std::size_t>(stale.Width()) * sizeof(std::uint32_t));
+      std::memcpy(
+          frame->pixels.pixels + static_cast<std::ptrdiff_t>(y) * frame->pixels.pitch + stale.left,
+          from.pixels + static_cast<std::ptrdiff_t>(y) * from.pitch + stale.left,
+          static_cast<std::size_t>(stale.Width()) * sizeof(std::uint32_t));
     }
     buffers[current]->stale = {};
   }
@@ -295,9 +295,8 @@ void X11ShmPresenter::Send(const ScreenBox& area) {
   } else {
     XShmPutImage(display, server->pixmap, server->gc, sent.image, area.left, area.top, area.left,
                  area.top, width, height, True);
-    XRenderComposite(display, PictOpSrc, server->fromPixmap, 0, server->onWindow,
-                     area.left * scale, area.top * scale, 0, 0, left, top, width * scale,
-                     height * scale);
+    XRenderComposite(display, PictOpSrc, server->fromPixmap, 0, server->onWindow, area.left * scale,
+                     area.top * scale, 0, 0, left, top, width * scale, height * scale);
   }
   XFlush(display);
   sent.reading = true;

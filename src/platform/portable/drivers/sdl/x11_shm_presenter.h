@@ -25,8 +25,8 @@ class X11ShmPresenter {
  public:
   // For the window `window` (an X window id) on the server `displayName`, with buffers of a
   // width x height picture; null where shared memory cannot be used.
-  static std::unique_ptr<X11ShmPresenter> Open(const std::string& displayName,
-                                               unsigned long window, int width, int height);
+  static std::unique_ptr<X11ShmPresenter> Open(const std::string& displayName, unsigned long window,
+                                               int width, int height);
   ~X11ShmPresenter();
   X11ShmPresenter(const X11ShmPresenter&) = delete;
   X11ShmPresenter& operator=(const X11ShmPresenter&) = delete;
