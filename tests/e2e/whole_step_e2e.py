@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Screenshots of the cycling viewer, taken at any moment, each show the picture of one whole
 palette step: every pixel below the caption is the first picture through one and the same
-rotation, at scale 1 and at --scale 3.
+rotation, at scale 1 and at --scale 3, and with an X server that keeps falling behind (stopped
+and let go again many times a second), so that the viewer finds the server still reading what
+it sent and must draw elsewhere.
 
 usage: whole_step_e2e.py TINTFLUX TINTFLUX_RENDER"""
 
 import os
+import random
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -67,17 +72,24 @@ class WholeSteps(unittest.TestCase):
         cls.start = Bmp(renders.press(44))  # pattern 0 with the fresh palette, as at start-up
         renders.cleanup()
 
-    def check(self, scale):
+    def check(self, scale, stalling=False):
         with xsession.Xvfb(width=1280, height=1024) as x, tempfile.TemporaryDirectory() as tmp:
             viewer = subprocess.Popen(
                 [VIEWER, "--scale", str(scale), "--picture", os.path.join(tmp, "p.bmp")],
                 env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            done = threading.Event()
+            staller = threading.Thread(target=stall, args=(x.process.pid, done))
             try:
                 window = x.find_window("WindowEngine")
                 self.assertIsNotNone(window, "the window never appeared")
                 time.sleep(0.3)  # the first tick paints the window
+                if stalling:
+                    staller.start()
                 shots = [x.screenshot(window) for _ in range(SHOTS)]
             finally:
+                done.set()
+                if staller.is_alive():
+                    staller.join()
                 programs.stop(viewer)
         torn = [i for i, shot in enumerate(shots)
                 if not shows_one_whole_step(self.start, shot, scale)]
@@ -88,6 +100,19 @@ class WholeSteps(unittest.TestCase):
 
     def test_scale_3(self):
         self.check(3)
+
+    def test_a_server_that_falls_behind(self):
+        for scale in (1, 3):
+            self.check(scale, stalling=True)
+
+
+def stall(server, done):
+    """Stops the X server for a few milliseconds at a time until `done`."""
+    while not done.is_set():
+        os.kill(server, signal.SIGSTOP)
+        time.sleep(random.uniform(0.005, 0.04))
+        os.kill(server, signal.SIGCONT)
+        time.sleep(random.uniform(0.002, 0.02))
 
 
 if __name__ == "__main__":

@@ -99,8 +99,6 @@ struct X11ShmPresenter::Buffer {
   Display* display;
   XImage* image;
   XShmSegmentInfo segment;
-  bool reading = false;  // sent, and the server has not said it is done
-  ScreenBox stale;
 };
 
 std::unique_ptr<X11ShmPresenter::Buffer> X11ShmPresenter::Buffer::Make(const Server& server,
@@ -192,8 +190,8 @@ bool X11ShmPresenter::Resize(int width, int height) {
   for (auto& buffer : buffers) {
     buffer = Buffer::Make(*server, width, height);
     if (buffer == nullptr) return false;
-    buffer->stale = {0, 0, width, height};
   }
+  turns = BufferTurns({0, 0, width, height});
   return true;
 }
 
@@ -230,8 +228,10 @@ void X11ShmPresenter::TakeCompletions() {
   XEvent event;
   while (XCheckTypedEvent(server->display, server->completionEvent, &event)) {
     const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
-    for (auto& buffer : buffers) {
-      if (buffer != nullptr && buffer->segment.shmseg == completion.shmseg) buffer->reading = false;
+    for (int buffer = 0; buffer < 2; ++buffer) {
+      if (buffers[buffer] != nullptr && buffers[buffer]->segment.shmseg == completion.shmseg) {
+        turns.Done(buffer);
+      }
     }
   }
 }
@@ -239,36 +239,30 @@ void X11ShmPresenter::TakeCompletions() {
 std::optional<X11ShmPresenter::Frame> X11ShmPresenter::Acquire() {
   if (buffers[0] == nullptr) return std::nullopt;
   TakeCompletions();
-  // The buffer sent last lacks nothing; the other one only what went out since.
-  for (const int candidate : {current, 1 - current}) {
-    const Buffer& buffer = *buffers[candidate];
-    if (!buffer.reading) {
-      current = candidate;
-      return Frame{buffer.Rows(), buffer.stale};
-    }
-  }
-  return std::nullopt;
+  const std::optional<int> next = turns.Next();
+  if (!next) return std::nullopt;
+  return Frame{buffers[*next]->Rows(), turns.Lacking(*next)};
 }
 
 std::optional<PixelRows> X11ShmPresenter::AcquireLatest() {
-  const int before = current;
   const std::optional<Frame> frame = Acquire();
   if (!frame) return std::nullopt;
   const ScreenBox& stale = frame->stale;
   if (!stale.Empty()) {
-    const PixelRows from = buffers[before == current ? 1 - current : before]->Rows();
+    // What it lacks went out from the other one, which holds it still.
+    const PixelRows from = buffers[1 - turns.Current()]->Rows();
     for (int y = stale.top; y < stale.bottom; ++y) {
       std::memcpy(
           frame->pixels.pixels + static_cast<std::ptrdiff_t>(y) * frame->pixels.pitch + stale.left,
           from.pixels + static_cast<std::ptrdiff_t>(y) * from.pitch + stale.left,
           static_cast<std::size_t>(stale.Width()) * sizeof(std::uint32_t));
     }
-    buffers[current]->stale = {};
+    turns.CaughtUp();
   }
   return frame->pixels;
 }
 
-PixelRows X11ShmPresenter::Latest() const { return buffers[current]->Rows(); }
+PixelRows X11ShmPresenter::Latest() const { return buffers[turns.Current()]->Rows(); }
 
 void X11ShmPresenter::Place(const ScaledPlacement& shownAt) {
   if (shownAt.scale != placement.scale) {
@@ -281,8 +275,7 @@ void X11ShmPresenter::Place(const ScaledPlacement& shownAt) {
 }
 
 void X11ShmPresenter::Send(const ScreenBox& area) {
-  Buffer& sent = *buffers[current];
-  Buffer& other = *buffers[1 - current];
+  const Buffer& sent = *buffers[turns.Current()];
   Display* display = server->display;
   const auto width = static_cast<unsigned>(area.Width());
   const auto height = static_cast<unsigned>(area.Height());
@@ -299,9 +292,7 @@ void X11ShmPresenter::Send(const ScreenBox& area) {
                      area.top * scale, 0, 0, left, top, width * scale, height * scale);
   }
   XFlush(display);
-  sent.reading = true;
-  sent.stale = {};
-  other.stale = other.stale.Around(area);
+  turns.Sent(area);
 }
 
 }  // namespace portable

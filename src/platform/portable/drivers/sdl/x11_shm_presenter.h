@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/portable/drivers/sdl/buffer_turns.h"
 #include "platform/portable/drivers/sdl/integer_scaling.h"
 #include "platform/portable/drivers/sdl/screen_box.h"
 
@@ -64,7 +65,7 @@ class X11ShmPresenter {
 
   std::unique_ptr<Server> server;
   std::array<std::unique_ptr<Buffer>, 2> buffers;
-  int current = 0;  // the buffer last acquired
+  BufferTurns turns{{}};
   ScaledPlacement placement{1, 0, 0};
 };
 
