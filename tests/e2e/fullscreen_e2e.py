@@ -3,47 +3,24 @@
 window takes the whole screen itself, on top and with the keyboard; under a window manager
 (Openbox) its own full screen and F11's are one state, left from either side. Every full screen
 shows the picture at the largest whole scale, centred on black, pixel for pixel the 1x picture.
-
-usage: fullscreen_e2e.py TINTFLUX TINTFLUX_RENDER [SCREENSHOT_DIR]"""
+The viewer saves into the test's own folder (--picture)."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-import programs  # noqa: E402
-import shots  # noqa: E402
-from viewer_e2e import matching_rotation  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, programs, shots, xsession
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation
+from harness.fitted import PICTURE_SIZE, fitted_picture_mismatch
 
-ARGS = sys.argv[1:]
-VIEWER, RENDER = ARGS[:2] if len(ARGS) >= 2 else (None, None)
-SCREENSHOTS = ARGS[2] if len(ARGS) >= 3 else None
-BLACK = (0, 0, 0)
-PICTURE_SIZE = (319, 239)
-
-
-def fitted_picture_mismatch(shot, screen, start):
-    """Why a screenshot of the whole screen is not the picture at the largest whole scale,
-    centred on black, through some rotation of its palette; None if it is."""
-    scale = min(screen[0] // PICTURE_SIZE[0], screen[1] // PICTURE_SIZE[1])
-    width, height = PICTURE_SIZE[0] * scale, PICTURE_SIZE[1] * scale
-    left, top = (screen[0] - width) // 2, (screen[1] - height) // 2
-    picture = shots.blocks(shots.crop(shot, left, top, width, height), scale)
-    if picture is None:
-        return f"a {scale} x {scale} block holds more than one colour"
-    if matching_rotation(picture, start) is None:
-        return "the blocks are not the picture through a rotation of its palette"
-    for x, y in ((0, 0), (left - 1, screen[1] // 2), (left + width, screen[1] // 2),
-                 (screen[0] // 2, top - 1), (screen[0] // 2, top + height),
-                 (screen[0] - 1, screen[1] - 1)):
-        if shots.pixel(shot, x, y) != BLACK:
-            return f"the border at ({x}, {y}) is {shots.pixel(shot, x, y)}, not black"
-    return None
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
 
 
 class FullScreen(unittest.TestCase):
@@ -66,11 +43,8 @@ class FullScreen(unittest.TestCase):
         self.assertIsNotNone(window, "the window never appeared")
         return viewer, window
 
-    def wait_for_geometry(self, x, window, wanted, timeout=20.0):
-        deadline = time.monotonic() + timeout
-        while (geometry := x.geometry(window)) != wanted and time.monotonic() < deadline:
-            time.sleep(0.05)
-        return geometry
+    def wait_for_geometry(self, x, window, wanted):
+        return x.wait_for_geometry(window, lambda geometry: geometry == wanted)
 
     def expect_fitted(self, x, screen, name):
         time.sleep(0.3)  # the next ticks paint it
@@ -94,8 +68,9 @@ class FullScreen(unittest.TestCase):
                 self.expect_fitted(x, screen, f"bare-fullscreen-{screen[0]}x{screen[1]}")
 
                 # F11 gives the window back at its place; F11 or Alt+Enter take the screen again.
+                # The viewer moves the window before it sizes it: at its size, it is in place.
                 x.type_keys(window, "F11")
-                windowed = self.wait_for_geometry(x, window, None, timeout=1.0)
+                windowed = x.wait_for_geometry(window, lambda g: g[2:] == PICTURE_SIZE)
                 self.assertEqual(windowed[2:], PICTURE_SIZE)
                 for key in ("F11", "alt+Return"):
                     x.type_keys(window, key)
@@ -116,8 +91,6 @@ class FullScreen(unittest.TestCase):
             self.expect_fitted(x, (1024, 768), "bare-f11")
             self.end(viewer)
 
-    @unittest.skipIf(xsession.missing_tools(*xsession.WINDOW_MANAGER_TOOLS),
-                     "needs Openbox, wmctrl and xprop")
     def test_the_window_managers_full_screen_is_the_same_as_f11s(self):
         screen = (1024, 768)
         full = (0, 0, *screen)
@@ -153,7 +126,5 @@ class FullScreen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if xsession.missing_tools() or not VIEWER:
-        print("skipped: needs Xvfb, xdotool, xwininfo and ImageMagick")
-        sys.exit(77)
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without(xsession.missing_tools(*xsession.WINDOW_MANAGER_TOOLS))
+    driver.run_tests(UNITTEST_ARGS)

@@ -3,73 +3,28 @@
 window the test makes (--window-id, $XSCREENSAVER_WINDOW) or on the root window (--root), the
 picture fitted at the largest whole scale and centred on black, its colours cycling 100 steps a
 second, following the window's size; the next pattern every --next-every seconds; no file saved;
-SIGTERM and SIGINT end it with 0, the window's going away with one line and 1.
+SIGTERM and SIGINT end it with 0, the window's going away with one line and 1. It runs in a /tmp
+of its own, where the viewer would save by default."""
 
-usage: screensaver_e2e.py TINTFLUX TINTFLUX_RENDER [SCREENSHOT_DIR]"""
-
-import ctypes
-import ctypes.util
 import os
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-import programs  # noqa: E402
-import shots  # noqa: E402
-from fullscreen_e2e import PICTURE_SIZE, fitted_picture_mismatch  # noqa: E402
-from viewer_e2e import matching_rotation  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, private_mounts, programs, shots, xsession
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation
+from harness.fitted import fitted_picture, wait_for_fitted
 
-ARGS = sys.argv[1:]
-VIEWER, RENDER = ARGS[:2] if len(ARGS) >= 2 else (None, None)
-SCREENSHOTS = ARGS[2] if len(ARGS) >= 3 else None
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
 SCREEN = (1024, 768)
-
-
-class TestWindow:
-    """A plain window of the test's own, as a screensaver daemon makes one for its programs."""
-
-    def __init__(self, display_name, width, height, x=0, y=0):
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
-        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-        for name in ("XMapRaised", "XDestroyWindow"):
-            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
-                                      ctypes.c_uint]
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x11 = x11
-        self.display = x11.XOpenDisplay(display_name.encode())
-        self.size = (width, height)
-        # White, so that anything the program leaves undrawn shows.
-        self.id = x11.XCreateSimpleWindow(self.display, x11.XDefaultRootWindow(self.display),
-                                          x, y, width, height, 0, 0, 0xFFFFFF)
-        x11.XMapRaised(self.display, self.id)
-        x11.XSync(self.display, 0)
-
-    def resize(self, width, height):
-        self.size = (width, height)
-        self.x11.XResizeWindow(self.display, self.id, width, height)
-        self.x11.XSync(self.display, 0)
-
-    def destroy(self):
-        self.x11.XDestroyWindow(self.display, self.id)
-        self.x11.XSync(self.display, 0)
-
-    def close(self):
-        self.x11.XCloseDisplay(self.display)
+TMP = "/tmp"
 
 
 class Screensaver(unittest.TestCase):
@@ -85,54 +40,41 @@ class Screensaver(unittest.TestCase):
         self.addCleanup(self.x.__exit__, None, None, None)
         self.tmp = tempfile.TemporaryDirectory()
         self.addCleanup(self.tmp.cleanup)
-        self.private_tmp = os.geteuid() == 0
+        # The /tmp is the test's own: whatever appears in it beside what the test made is the
+        # program's.
+        self.tmp_before = set(os.listdir(TMP))
 
     def make_window(self, width, height, x=0, y=0):
-        window = TestWindow(self.x.display, width, height, x, y)
+        window = xsession.PlainWindow(self.x.display, width, height, x, y)
         self.addCleanup(window.close)
         return window
 
     def start(self, *args, **env):
-        """The program with its own empty /tmp where the system lets the test give it one (as
-        root: a private mount namespace), so that any file it saves would be seen."""
-        command = [VIEWER, *args]
-        if self.private_tmp:
-            command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                       'mount --bind "$0" /tmp && exec "$@"', self.tmp.name, *command]
-        process = subprocess.Popen(command, env=self.x.env(**env), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        process = subprocess.Popen([VIEWER, *args], env=self.x.env(**env),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
         self.addCleanup(programs.stop, process)
         return process
 
     def wait_for_fitted(self, target, size, picture, name, timeout=20.0):
-        deadline = time.monotonic() + timeout
-        while True:
-            shot = self.x.screenshot(target)
-            mismatch = fitted_picture_mismatch(shot, size, picture)
-            if mismatch is None or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
+        shot, mismatch = wait_for_fitted(lambda: self.x.screenshot(target), size, picture,
+                                         timeout)
         shots.save_png(shot, SCREENSHOTS, name)
         self.assertIsNone(mismatch)
 
     def rotation(self, target, size):
         """The palette's rotation that the fitted picture shows, and the times just before and
         just after the screenshot it was seen in."""
-        scale = min(size[0] // PICTURE_SIZE[0], size[1] // PICTURE_SIZE[1])
-        width, height = PICTURE_SIZE[0] * scale, PICTURE_SIZE[1] * scale
         before = time.monotonic()
         shot = self.x.screenshot(target)
         after = time.monotonic()
-        picture = shots.blocks(shots.crop(shot, (size[0] - width) // 2, (size[1] - height) // 2,
-                                          width, height), scale)
-        return matching_rotation(picture, self.first), before, after
+        return matching_rotation(fitted_picture(shot, size), self.first), before, after
 
     def expect_end(self, process, code, lines):
         out, err = process.communicate(timeout=10)
         self.assertEqual(process.returncode, code, err)
         self.assertEqual(len(err.decode().splitlines()), lines, err)
-        if self.private_tmp:
-            self.assertEqual(os.listdir(self.tmp.name), [], "a file was saved")
+        self.assertEqual(sorted(set(os.listdir(TMP)) - self.tmp_before), [], "a file was saved")
         return err.decode()
 
     def test_window_id_draws_cycling_fitted_and_follows_resizes(self):
@@ -216,8 +158,6 @@ class Screensaver(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if xsession.missing_tools() or not VIEWER:
-        print("skipped: needs Xvfb, xdotool, xwininfo and ImageMagick")
-        sys.exit(77)
-    result = unittest.main(argv=sys.argv[:1], exit=False).result
-    sys.exit(0 if result.wasSuccessful() else 1)
+    driver.fail_without(xsession.missing_tools())
+    private_mounts.enter()
+    driver.run_tests(UNITTEST_ARGS)

@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """What an X11 screensaver daemon finds of an installation: the program where it looks for its
-display programs, and a description whose options and ranges the program accepts.
-
-usage: screensaver_package_test.py BUILD_DIR"""
+display programs, and a description whose options and ranges the program accepts. The build is
+installed into the test's own folder."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-BUILD = sys.argv[1] if len(sys.argv) > 1 else None
+from harness import driver
+
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--build", required=True, help="the build folder to install")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+BUILD = OPTIONS.build
 
 
 class ScreensaverFiles(unittest.TestCase):
@@ -59,6 +62,4 @@ class ScreensaverFiles(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if not BUILD:
-        sys.exit("usage: screensaver_package_test.py BUILD_DIR")
-    unittest.main(argv=sys.argv[:1])
+    driver.run_tests(UNITTEST_ARGS)

@@ -1,34 +1,30 @@
 #!/usr/bin/env python3
 """tintflux.scr under Wine, in a private X server, as Windows runs a screensaver: /s opens a
 window of the screen's size with the picture at the largest whole scale, centred on black, and
-a key, a click or a mouse move ends it with 0; /p draws into inside a window another program made until
-that window goes away; /c says there is nothing to set.
-
-usage: screensaver_windows_e2e.py TINTFLUX_SCR PREVIEW_HOST_EXE TINTFLUX_RENDER [SCREENSHOT_DIR]"""
+a key, a click or a mouse move ends it with 0; /p draws inside a window another program made,
+until that window goes away; /c says there is nothing to set."""
 
 import os
 import subprocess
-import sys
 import tempfile
-import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-import programs  # noqa: E402
-import shots  # noqa: E402
-from fullscreen_e2e import fitted_picture_mismatch  # noqa: E402
-import wine  # noqa: E402
-import xsession  # noqa: E402
+from harness import driver, programs, shots, wine, xsession
+from harness.bmp import Bmp
+from harness.fitted import wait_for_fitted
 
-ARGS = sys.argv[1:]
-SCR, HOST, RENDER = ARGS[:3] if len(ARGS) >= 3 else (None,) * 3
-SCREENSHOTS = ARGS[3] if len(ARGS) >= 4 else None
+PARSER = driver.parser(__doc__)
+PARSER.add_argument("--scr", required=True, help="the Windows tintflux.scr")
+PARSER.add_argument("--preview-host", required=True,
+                    help="screensaver_preview_host.exe, which gives the preview its window")
+PARSER.add_argument("--render", required=True, help="the tintflux-render program")
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+SCR, HOST, RENDER = OPTIONS.scr, OPTIONS.preview_host, OPTIONS.render
+SCREENSHOTS = OPTIONS.screenshots
 SCREEN = (1024, 768)
 
 
-@unittest.skipIf(wine.missing_tools() or xsession.missing_tools() or not SCR,
-                 "needs Wine, Xvfb, xdotool, xwininfo and ImageMagick")
 class ScreensaverUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -56,13 +52,8 @@ class ScreensaverUnderWine(unittest.TestCase):
         return process
 
     def wait_for_fitted(self, target, size, name, timeout=30.0):
-        deadline = time.monotonic() + timeout
-        while True:
-            shot = self.x.screenshot(target)
-            mismatch = fitted_picture_mismatch(shot, size, self.first)
-            if mismatch is None or time.monotonic() > deadline:
-                break
-            time.sleep(0.2)
+        shot, mismatch = wait_for_fitted(lambda: self.x.screenshot(target), size, self.first,
+                                         timeout, interval=0.2)
         shots.save_png(shot, SCREENSHOTS, name)
         self.assertIsNone(mismatch)
 
@@ -102,4 +93,5 @@ class ScreensaverUnderWine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    driver.fail_without(wine.missing_tools() + xsession.missing_tools())
+    driver.run_tests(UNITTEST_ARGS)

@@ -1,34 +1,32 @@
 #!/usr/bin/env python3
 """The viewer on a Wayland output of scale 2 (Weston's headless backend with --scale=2): its
 buffers are at the output's scale, so every picture pixel is a block of one colour on the
-screen, never smoothed by the compositor; --scale auto follows the output's scale.
-
-usage: wayland_hidpi_e2e.py TINTFLUX TINTFLUX_RENDER WESTON_TEST_SEAT_MODULE [SCREENSHOT_DIR]"""
+screen, never smoothed by the compositor; --scale auto follows the output's scale. The viewer
+saves into the test's own folder (--picture)."""
 
 import os
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import Bmp  # noqa: E402
-import programs  # noqa: E402
-import shots  # noqa: E402
-from viewer_e2e import matching_rotation  # noqa: E402
-import weston_session  # noqa: E402
+from harness import driver, programs, shots, weston_session
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation
+from harness.fitted import PICTURE_SIZE
+from harness.waiting import wait_until
 
-ARGS = sys.argv[1:]
-VIEWER, RENDER, SEAT_MODULE = ARGS[:3] if len(ARGS) >= 3 else (None,) * 3
-SCREENSHOTS = ARGS[3] if len(ARGS) >= 4 else None
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+PARSER.add_argument("--seat-module", required=True, help="the built weston_test_seat module")
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER, SEAT_MODULE = OPTIONS.viewer, OPTIONS.render, OPTIONS.seat_module
+SCREENSHOTS = OPTIONS.screenshots
 OUTPUT_SCALE = 2
-PICTURE_SIZE = (319, 239)
 
 
-@unittest.skipIf(weston_session.missing_tools() or not VIEWER,
-                 "needs weston, weston-screenshooter, weston-debug and ImageMagick")
 class ViewerOnHiDpiOutput(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -83,10 +81,10 @@ class ViewerOnHiDpiOutput(unittest.TestCase):
 
     def test_full_screen_at_the_outputs_pixels(self):
         viewer, _ = self.start("--fullscreen")
-        deadline = time.monotonic() + 20
-        while self.weston.window_geometry("WindowEngine") != (0, 0, 1024, 768):
-            self.assertLess(time.monotonic(), deadline, "the window is not full screen")
-            time.sleep(0.1)
+        full = (0, 0, 1024, 768)
+        self.assertEqual(wait_until(lambda: self.weston.window_geometry("WindowEngine"), 20,
+                                    interval=0.1, until=lambda geometry: geometry == full),
+                         full, "the window is not full screen")
         time.sleep(0.4)
         # 1024 x 768 points hold the picture 3 times, 6 pixels a block: 1914 x 1434, centred on
         # black to the point.
@@ -99,5 +97,5 @@ class ViewerOnHiDpiOutput(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    result = unittest.main(argv=sys.argv[:1], exit=False).result
-    sys.exit(0 if result.wasSuccessful() else 1)
+    driver.fail_without(weston_session.missing_tools())
+    driver.run_tests(UNITTEST_ARGS)

@@ -1,5 +1,6 @@
 """A private X server for end-to-end tests, and what a test does in it as a user would: find a
-window, read its geometry, take a screenshot, type keys and ask the window to close."""
+window, read its geometry, take a screenshot, type keys and ask the window to close; and a plain
+window of the test's own, as a screensaver daemon makes one."""
 
 import ctypes
 import ctypes.util
@@ -71,6 +72,10 @@ class Xvfb:
         field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
+
+    def wait_for_geometry(self, window, wanted, timeout=20.0):
+        """The window's client geometry once `wanted(geometry)` holds, or the last one seen."""
+        return wait_until(lambda: self.geometry(window), timeout, until=wanted)
 
     def screenshot(self, window):
         """(width, height, bytes) of the window's pixels as packed RGB rows, top row first."""
@@ -147,10 +152,6 @@ class Openbox(Xvfb):
         """The window manager's close: what its title bar's close button does."""
         self.run("wmctrl", "-i", "-c", str(window))
 
-    def wait_for_geometry(self, window, wanted, timeout=20.0):
-        """The window's client geometry once `wanted(geometry)` holds, or the last one seen."""
-        return wait_until(lambda: self.geometry(window), timeout, until=wanted)
-
 
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -163,7 +164,8 @@ class _Event(ctypes.Union):
     _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_delete_window(display_name, window):
+def _x11():
+    """libX11, with the prototypes of the calls made here."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -171,11 +173,32 @@ def send_delete_window(display_name, window):
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(_Event)]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    for name in ("XMapRaised", "XDestroyWindow"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                  ctypes.c_uint]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def _open(x11, display_name):
     display = x11.XOpenDisplay(display_name.encode())
     if not display:
         raise RuntimeError(f"cannot open display {display_name}")
+    return display
+
+
+def send_delete_window(display_name, window):
+    x11 = _x11()
+    display = _open(x11, display_name)
     try:
         event = _Event()
         client_message = 33
@@ -188,3 +211,31 @@ def send_delete_window(display_name, window):
         x11.XFlush(display)
     finally:
         x11.XCloseDisplay(display)
+
+
+class PlainWindow:
+    """A plain window of the test's own, as a screensaver daemon makes one for its programs:
+    white, so that anything a program leaves undrawn shows. It lives while its connection
+    does (until close())."""
+
+    def __init__(self, display_name, width, height, x=0, y=0):
+        self.x11 = _x11()
+        self.display = _open(self.x11, display_name)
+        self.size = (width, height)
+        self.id = self.x11.XCreateSimpleWindow(self.display,
+                                               self.x11.XDefaultRootWindow(self.display),
+                                               x, y, width, height, 0, 0, 0xFFFFFF)
+        self.x11.XMapRaised(self.display, self.id)
+        self.x11.XSync(self.display, 0)
+
+    def resize(self, width, height):
+        self.size = (width, height)
+        self.x11.XResizeWindow(self.display, self.id, width, height)
+        self.x11.XSync(self.display, 0)
+
+    def destroy(self):
+        self.x11.XDestroyWindow(self.display, self.id)
+        self.x11.XSync(self.display, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
