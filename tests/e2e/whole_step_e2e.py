@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Screenshots of the cycling viewer, taken at any moment, each show the picture of one whole
 palette step: every pixel below the caption is the first picture through one and the same
-rotation, at scale 1 and at --scale 3, and with an X server that keeps falling behind (stopped
+rotation, at scale 1 and at --scale 3, fitted to the screen in full screen and on the root
+window, and with an X server that keeps falling behind (stopped
 and let go again many times a second), so that the viewer finds the server still reading what
 it sent and must draw elsewhere."""
 
@@ -14,7 +15,7 @@ import threading
 import time
 import unittest
 
-from harness import driver, programs, xsession
+from harness import driver, fitted, programs, shots, xsession
 from harness.bmp import Bmp
 from harness.cycling import colors_after
 from harness.waiting import wait_until
@@ -25,6 +26,7 @@ OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER = OPTIONS.viewer, OPTIONS.render
 WIDTH, HEIGHT = 319, 239  # the client area; the picture is one pixel wider and higher
 BELOW_CAPTION = 18
+SCREEN = (1280, 1024)
 SHOTS = 20
 SAMPLES = [(x, y) for y in range(BELOW_CAPTION, HEIGHT, 23) for x in range(0, WIDTH, 29)]
 
@@ -71,28 +73,37 @@ class WholeSteps(unittest.TestCase):
         cls.start = Bmp(renders.press(44))  # pattern 0 with the fresh palette, as at start-up
         renders.cleanup()
 
-    def check(self, scale, stalling=False):
-        with xsession.Xvfb(width=1280, height=1024) as x, tempfile.TemporaryDirectory() as tmp:
-            viewer = subprocess.Popen(
-                [VIEWER, "--scale", str(scale), "--picture", os.path.join(tmp, "p.bmp")],
-                env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def check(self, scale, stalling=False, shown_on=None):
+        """At --scale `scale` in a window, or, with `shown_on` ("--fullscreen", "--root"), the
+        picture fitted to the whole screen."""
+        with xsession.Xvfb(*SCREEN) as x, tempfile.TemporaryDirectory() as tmp:
+            picture = ["--picture", os.path.join(tmp, "p.bmp")]
+            arguments = {None: ["--scale", str(scale), *picture],
+                         "--fullscreen": ["--fullscreen", *picture], "--root": ["--root"]}
+            viewer = subprocess.Popen([VIEWER, *arguments[shown_on]], env=x.env(),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             done = threading.Event()
             staller = threading.Thread(target=stall, args=(x.process.pid, done))
+            if shown_on is None:
+                take = x.screenshot
+            else:
+                left, top, width, height, scale = fitted.placement(SCREEN)
+                take = lambda window: shots.crop(x.screenshot(window), left, top, width, height)
             try:
-                window = x.find_window("WindowEngine")
+                window = "root" if shown_on == "--root" else x.find_window("WindowEngine")
                 self.assertIsNotNone(window, "the window never appeared")
                 painted = wait_until(
-                    lambda: shows_one_whole_step(self.start, x.screenshot(window), scale), 10)
+                    lambda: shows_one_whole_step(self.start, take(window), scale), 10)
                 self.assertTrue(painted, "the window never showed the cycling picture")
                 if stalling:
                     staller.start()
-                shots = [x.screenshot(window) for _ in range(SHOTS)]
+                taken = [take(window) for _ in range(SHOTS)]
             finally:
                 done.set()
                 if staller.is_alive():
                     staller.join()
                 programs.stop(viewer)
-        torn = [i for i, shot in enumerate(shots)
+        torn = [i for i, shot in enumerate(taken)
                 if not shows_one_whole_step(self.start, shot, scale)]
         self.assertEqual(torn, [], f"screenshots at scale {scale} that are not one whole step")
 
@@ -105,6 +116,11 @@ class WholeSteps(unittest.TestCase):
     def test_a_server_that_falls_behind(self):
         for scale in (1, 3):
             self.check(scale, stalling=True)
+
+    def test_fitted_to_the_screen_with_a_server_that_falls_behind(self):
+        for shown_on in ("--fullscreen", "--root"):
+            with self.subTest(shown_on=shown_on):
+                self.check(1, stalling=True, shown_on=shown_on)
 
 
 def stall(server, done):
