@@ -1,25 +1,26 @@
 #!/usr/bin/env python3
 """Measures the running viewer on a desktop in a private X server (Xvfb with Openbox): the CPU it
-uses while it cycles (scheduler time) at scale 1, 2 and 4 and while minimized, beside the idle
-window engine and the Windows build under Wine when they are given; the palette steps a second
-it shows; its peak resident memory. The configurations take turns, round after round, and each
-figure is the median of its rounds.
+uses while it cycles (scheduler time) at scale 1, 2 and 4, maximized, minimized and covered whole
+by another window, beside the idle window engine, the Windows build under Wine and the least an
+X11 program showing the same can cost (bench/x11_floor.cpp, naive and paced) when they are given;
+the palette steps a second it shows; its peak resident memory. The configurations take turns,
+round after round, and each figure is the median of its rounds.
 
-usage: bench/viewer_in_xvfb.py TINTFLUX TINTFLUX_RENDER [--exe TINTFLUX_EXE]
-           [--probe WINDOW_PROBE] [--seconds S] [--rounds N]"""
+usage: PYTHONPATH=tests/e2e bench/viewer_in_xvfb.py TINTFLUX TINTFLUX_RENDER [--exe TINTFLUX_EXE]
+           [--probe WINDOW_PROBE] [--floor X11_FLOOR] [--beside OTHER_TINTFLUX]
+           [--seconds S] [--rounds N]
+(--beside: another build of the viewer, at scale 1 and 4, e.g. the one before a change)"""
 
 import argparse
 import os
 import statistics
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import xsession  # noqa: E402
-from harness.bmp import Bmp  # noqa: E402
-from harness.cycling import matching_rotation  # noqa: E402
+from harness import xsession
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation
 
 TITLE = "WindowEngine"
 
@@ -57,11 +58,11 @@ def pids_named(name):
 
 class Configuration:
     """One way of running a program: its command, the client size its window must have, and
-    whether it is minimized while it is measured."""
+    what is done to its window before it is measured: "minimize", "maximize" or "cover"."""
 
-    def __init__(self, name, command, size, env=None, minimized=False, wine=False, steps=False):
+    def __init__(self, name, command, size, env=None, then=None, wine=False, steps=False):
         self.name, self.command, self.size = name, command, size
-        self.env, self.minimized, self.wine, self.steps = env or {}, minimized, wine, steps
+        self.env, self.then, self.wine, self.steps = env or {}, then, wine, steps
         self.cpu, self.server_cpu, self.rates, self.memory = [], [], [], []
 
 
@@ -82,10 +83,28 @@ def steps_per_second(x, window, start, seconds):
     return steps / (last[0] - began)
 
 
+def cover_screen(x):
+    """A window over the whole screen, shown; killing its program takes it away."""
+    cover = subprocess.Popen(["display", "-geometry", "1024x768+0+0", "-size", "1024x768",
+                              "xc:navy"], env=x.env(), stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        found = x.run("xdotool", "search", "--onlyvisible", "--class", "display",
+                      check=False).stdout.split()
+        if found:
+            x.wmctrl(int(found[0]), "-e", "0,0,0,1024,768")
+            return cover
+        time.sleep(0.05)
+    cover.kill()
+    raise SystemExit("the covering window never appeared")
+
+
 def measure(x, configuration, start, seconds):
     process = subprocess.Popen(configuration.command, env=x.env(**configuration.env),
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
+    cover = None
     try:
         window = x.find_window(TITLE, timeout=120)
         if window is None:
@@ -94,8 +113,12 @@ def measure(x, configuration, start, seconds):
         if size != configuration.size:
             raise SystemExit(f"{configuration.name}: a client area of {size}, not "
                              f"{configuration.size}")
-        if configuration.minimized:
+        if configuration.then == "minimize":
             x.minimize(window)
+        elif configuration.then == "maximize":
+            x.maximize(window)
+        elif configuration.then == "cover":
+            cover = cover_screen(x)
         time.sleep(1.0)  # past the start-up
         # Wine runs the program's messages and timers through its server: it counts too.
         measured = [process.pid] + (pids_named("wineserver") if configuration.wine else [])
@@ -110,6 +133,9 @@ def measure(x, configuration, start, seconds):
             configuration.rates.append(steps_per_second(x, window, start, seconds))
         configuration.memory.append(peak_resident_kib(process.pid))
     finally:
+        if cover is not None:
+            cover.kill()
+            cover.wait()
         process.terminate()
         process.wait(timeout=30)
         time.sleep(0.5)
@@ -125,6 +151,8 @@ def main():
     parser.add_argument("render")
     parser.add_argument("--exe", help="the Windows build, run under Wine beside")
     parser.add_argument("--probe", help="the window probe, whose idle engine is the floor")
+    parser.add_argument("--floor", help="bench/x11_floor.cpp's program, run naive and paced")
+    parser.add_argument("--beside", help="another build of the viewer, at scale 1 and 4")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
@@ -135,8 +163,22 @@ def main():
     for scale in (1, 2, 4):
         configurations.append(Configuration(f"scale {scale}", [args.viewer, "--scale", str(scale)],
                                             (319 * scale, 239 * scale), steps=scale == 1))
+    configurations.append(Configuration("maximized", [args.viewer, "--scale", "1"], (319, 239),
+                                        then="maximize"))
     configurations.append(Configuration("minimized", [args.viewer, "--scale", "1"], (319, 239),
-                                        minimized=True))
+                                        then="minimize"))
+    configurations.append(Configuration("covered", [args.viewer, "--scale", "1"], (319, 239),
+                                        then="cover"))
+    if args.beside:
+        for scale in (1, 4):
+            configurations.append(Configuration(f"other build, scale {scale}",
+                                                [args.beside, "--scale", str(scale)],
+                                                (319 * scale, 239 * scale)))
+    if args.floor:
+        configurations.append(Configuration("floor, 100 Hz + XSync", [args.floor, "naive"],
+                                            (319, 239)))
+        configurations.append(Configuration("floor, 60 Hz paced", [args.floor, "paced"],
+                                            (319, 239)))
     with tempfile.TemporaryDirectory() as tmp:
         if args.exe:
             prefix = os.path.join(tmp, "prefix")

@@ -61,6 +61,7 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
                          columns.destination;
     CopyRow(bitmap, columns.source, rows.source + r, columns.length, out, lookup);
   }
-  surface.Changed();
+  surface.Changed({columns.destination, rows.destination, columns.destination + columns.length,
+                   rows.destination + rows.length});
   return TRUE;
 }

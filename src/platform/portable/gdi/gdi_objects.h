@@ -66,14 +66,15 @@ struct Brush : GdiObject {
 };
 
 // The client area of a window: what a window device context draws into. Its owner is told after
-// every change so that it can show the new pixels.
+// every change, and where, so that it can show the new pixels.
 class Surface {
  public:
   virtual ~Surface() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual std::uint32_t* Pixels() = 0;  // Width() x Height() pixels 0x00RRGGBB, top row first
-  virtual void Changed() = 0;
+  // New pixels in `area`, which lies inside the client area and may be empty.
+  virtual void Changed(const RECT& area) = 0;
   // False while the window is minimized or hidden: as on Windows, drawing into it then does
   // nothing.
   virtual bool CanBeSeen() const = 0;

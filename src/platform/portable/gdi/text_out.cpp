@@ -85,6 +85,16 @@ void DrawIntoRgbBitmap(Bitmap& bitmap, const DeviceContext& context, int x, int 
   });
 }
 
+// Where the text's cells lie on a width x height target, cut to it.
+RECT CellsArea(int x, int y, std::size_t count, int width, int height) {
+  const auto cut = [](long long at, int size) {
+    return static_cast<LONG>(std::clamp(at, 0LL, static_cast<long long>(size)));
+  };
+  const long long right = x + static_cast<long long>(count) * SYSTEM_FONT_CELL_WIDTH;
+  return {cut(x, width), cut(y, height), cut(right, width),
+          cut(static_cast<long long>(y) + SYSTEM_FONT_CELL_HEIGHT, height)};
+}
+
 void DrawIntoSurface(portable::Surface& surface, const DeviceContext& context, int x, int y,
                      std::string_view text) {
   if (!surface.CanBeSeen()) return;
@@ -95,7 +105,7 @@ void DrawIntoSurface(portable::Surface& surface, const DeviceContext& context, i
   ForEachCellPixel(x, y, text, width, surface.Height(), [&](int px, int py, bool isInk) {
     pixels[static_cast<std::size_t>(py) * width + px] = isInk ? ink : paper;
   });
-  surface.Changed();
+  surface.Changed(CellsArea(x, y, text.size(), width, surface.Height()));
 }
 
 }  // namespace

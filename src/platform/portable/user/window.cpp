@@ -67,7 +67,7 @@ void Window::EraseBackground() {
   const COLORREF color = static_cast<const Brush*>(brush)->color;
   std::fill_n(native->Pixels(), static_cast<std::size_t>(native->Width()) * native->Height(),
               ToPixel(dib::ToRgbQuad(color)));
-  native->Changed();
+  native->Changed({0, 0, native->Width(), native->Height()});
 }
 
 LPARAM MakeLParam(LONG low, LONG high) {

@@ -75,16 +75,19 @@ TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
   EXPECT_EQ(surface.At(1, 0), 0x112233u);  // source (2, 0)
   EXPECT_EQ(surface.At(0, 1), 0x000000u);  // source (1, 1)
   EXPECT_EQ(surface.changes, 1);
+  EXPECT_EQ(surface.ChangedEdges(), (std::array<LONG, 4>{0, 0, 2, 2})) << "cut to the source";
 
   RGBQUAD red{0, 0, 0xFF, 0};
   SetDIBColorTable(memory, 1, 1, &red);
   ASSERT_TRUE(BitBlt(window, 1, 1, 5, 5, memory, 0, 0, SRCCOPY));
   EXPECT_EQ(surface.At(1, 1), 0x000000u);  // source (0, 0)
+  EXPECT_EQ(surface.ChangedEdges(), (std::array<LONG, 4>{1, 1, 2, 2})) << "cut to the window";
   EXPECT_EQ(surface.At(1, 0), 0x112233u) << "outside the copied block nothing changes";
   ASSERT_TRUE(BitBlt(window, 0, 0, 3, 1, memory, 0, 0, SRCCOPY));
   EXPECT_EQ(surface.At(0, 0), 0x000000u);
   ASSERT_TRUE(BitBlt(window, -2, 0, 3, 1, memory, 0, 0, SRCCOPY));
   EXPECT_EQ(surface.At(0, 0), 0xFF0000u) << "source (2, 0) through the changed table";
+  EXPECT_EQ(surface.ChangedEdges(), (std::array<LONG, 4>{0, 0, 1, 1})) << "left of the window";
   EXPECT_FALSE(BitBlt(window, 0, 0, 1, 1, memory, 0, 0, 0));
 
   portable::DeleteSurfaceDC(window);

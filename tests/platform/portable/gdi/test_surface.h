@@ -1,7 +1,8 @@
 // A window's client area for the graphics tests: pixels in memory, filled with a colour no test
-// draws, and a count of the changes it was told about.
+// draws, the count of the changes it was told about and the last one's area.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +15,20 @@ class TestSurface : public portable::Surface {
   int Width() const override { return width; }
   int Height() const override { return height; }
   std::uint32_t* Pixels() override { return pixels.data(); }
-  void Changed() override { ++changes; }
+  void Changed(const RECT& area) override {
+    ++changes;
+    changed = area;
+  }
   bool CanBeSeen() const override { return seen; }
+  // The last change's area as {left, top, right, bottom}.
+  std::array<LONG, 4> ChangedEdges() const {
+    return {changed.left, changed.top, changed.right, changed.bottom};
+  }
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 
   static constexpr std::uint32_t FILL = 0x00ABCDEF;
   int changes = 0;
+  RECT changed{};
   bool seen = true;
 
  private:

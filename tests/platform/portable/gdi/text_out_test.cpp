@@ -228,6 +228,7 @@ TEST(TextOut, DrawsIntoAWindowsClientAreaAndTellsItsOwner) {
 
   EXPECT_TRUE(TextOutA(dc, 6, 5, "A", 1));
   EXPECT_EQ(surface.changes, 1);
+  EXPECT_EQ(surface.ChangedEdges(), (std::array<LONG, 4>{6, 5, 12, 20})) << "the cell, cut";
   const Placement placement{6, 5, "A"};
   int wrong = 0;
   for (int y = 0; y < surface.Height(); ++y) {

@@ -100,12 +100,12 @@ class CanvasWindow final : public NativeWindow {
   int Height() const override { return height; }
   std::uint32_t* Pixels() override { return pixels.data(); }
   // The browser shows at most one picture per animation frame: the latest is drawn then.
-  void Changed() override {
+  void Changed(const RECT&) override {
     if (frameRequest == 0) frameRequest = emscripten_request_animation_frame(OnFrame, this);
   }
   void SetVisible(bool visible) override {
     shownByProgram = visible;
-    if (visible) Changed();
+    if (visible) Changed(RECT{0, 0, width, height});
   }
   bool CanBeSeen() const override { return shownByProgram && !pageHidden; }
 

@@ -97,7 +97,7 @@ class HeadlessWindow final : public NativeWindow {
   int Width() const override;
   int Height() const override;
   std::uint32_t* Pixels() override { return pixels.data(); }
-  void Changed() override { ++changes; }
+  void Changed(const RECT&) override { ++changes; }
   void SetVisible(bool shown) override { visible = shown; }
   bool CanBeSeen() const override { return visible && !minimized && !covered; }
 

@@ -4,16 +4,16 @@
 // maximize, minimize and restore, each change reported with the window's new client size;
 // showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
 // Alt+Enter toggle it; the window manager's own full screen is the same; without a window manager
-// on X11 the window takes the screen itself), through the window's framebuffer (sdl_window.h); on
-// Wayland at the output's scale; drawing into another program's X11 window or the root window
-// instead (foreign_window.h), with a next picture every so many seconds; the picture drawn again
-// whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter,
-// as characters the way Windows gives them, each key one character however fast keys come (none
-// while Alt is held, where Windows gives system characters instead); the close button,
-// WM_DELETE_WINDOW, SIGINT, SIGTERM, SIGHUP as close requests; the usable area of the main display;
-// window classes claimed across running copies through a lock file per user and display; waiting
-// for input or a timeout asleep in the kernel (on X11 on the server connection, elsewhere in
-// SDL_WaitEventTimeout).
+// on X11 the window takes the screen itself), what changed sent before each wait at most once per
+// refresh of the display (sdl_window.h); on Wayland at the output's scale; drawing into another
+// program's X11 window or the root window instead (foreign_window.h), with a next picture every so
+// many seconds; the picture drawn again whenever the window is exposed; text input, and Enter,
+// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them, each key one
+// character however fast keys come (none while Alt is held, where Windows gives system characters
+// instead); the close button, WM_DELETE_WINDOW, SIGINT, SIGTERM, SIGHUP as close requests; the
+// usable area of the main display; window classes claimed across running copies through a lock
+// file per user and display; waiting for input or a timeout asleep in the kernel (on X11 on the
+// server connection, elsewhere in SDL_WaitEventTimeout).
 //
 // On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
 // virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so
@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -170,6 +171,7 @@ class SdlDisplay final : public DisplayBackend {
     }
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
+    SendChanges(timeoutMs);
     const Woken woken = x11 != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
     if (woken.input) {
       SDL_Event event;
@@ -190,6 +192,14 @@ class SdlDisplay final : public DisplayBackend {
   }
 
  private:
+  // Before the program waits: in the wait its windows do not change.
+  void SendChanges(std::optional<std::uint64_t> timeoutMs) {
+    std::optional<FramePacer::Clock::duration> wait;
+    if (timeoutMs) wait = std::chrono::milliseconds(*timeoutMs);
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    for (const auto& [id, window] : windows) window->SendIfDue(now, wait);
+  }
+
   // The window as the program's client area: the picture keeps the size the program gave it.
   std::unique_ptr<NativeWindow> OpenForeignWindow(const WindowPlacement& placement,
                                                   WindowEvents& events) {

@@ -5,19 +5,34 @@
 // that fits the screen, centred on black. Full screen is one state whoever asks for it: F11 here,
 // or the window manager (its menu, a key of its own); leaving it from either side leaves it. With
 // no window manager on X11 the window takes the whole screen itself. A window of another program
-// (a screensaver daemon's, the root window) always shows the picture so, fitted to its size. At
+// (a screensaver daemon's, the root window) always shows the picture so, fitted to its size. On a
+// HiDPI output whose framebuffer is in pixels, the blocks are drawn that many pixels bigger. At
 // scale 1 in a window the program draws straight into the window's framebuffer where its layout is
 // ours, which saves copying every picture once more. Nothing is shown while the window is
 // minimized, hidden or, where the display server says so, covered whole by other windows.
+//
+// What the program draws is sent when the display's wait says so (SendIfDue), at most once per
+// refresh and only the rectangle that changed, between the program's drawing steps: the screen
+// always shows one whole picture. On X11 it goes through shared memory of our own without
+// waiting for the server (X11ShmPresenter), into another program's window too, elsewhere and
+// where that cannot be used through SDL's window framebuffer; on Wayland only once the compositor
+// has asked for the next picture (WaylandFrameClock).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/portable/display/display_backend.h"
+#include "platform/portable/drivers/sdl/frame_pacer.h"
+#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/sdl/screen_box.h"
+#include "platform/portable/drivers/sdl/wayland_frame_clock.h"
+#include "platform/portable/drivers/sdl/x11_shm_presenter.h"
 
 struct _XDisplay;
 
@@ -38,9 +53,13 @@ class SdlWindow final : public NativeWindow {
   int Width() const override { return width; }
   int Height() const override { return height; }
   std::uint32_t* Pixels() override;
-  void Changed() override { Present(); }
+  void Changed(const RECT& area) override;
   void SetVisible(bool visible) override;
   bool CanBeSeen() const override { return shown && !covered; }
+
+  // Sends what changed if it is time: `now`, before a wait of `wait` (none: until input).
+  void SendIfDue(FramePacer::Clock::time_point now,
+                 std::optional<FramePacer::Clock::duration> wait);
 
   void ToggleFullscreen();
   // The window manager's state of the window may have changed: full screen follows it.
@@ -56,18 +75,37 @@ class SdlWindow final : public NativeWindow {
   unsigned long X11Window() const { return x11Window; }
 
  private:
-  void Present();
+  // What both kinds of window set up once the picture's size is known.
+  void Attach();
+  // The whole window is to be drawn again.
+  void ChangedAll();
   // Whether the picture is fitted into the window, as in full screen.
   void FitPicture(bool fit);
   // Where no window manager could: the whole screen (size, place, on top, the keyboard), or
   // the window's place and size from before.
   void TakeWholeScreen(bool take);
-  // The framebuffer, if the program may draw straight into it: scale 1 in a window, and pixels
-  // laid out as a Surface's (0x00RRGGBB rows of exactly the client width), writable unlocked.
+  // Whether `area` went out; not while the server still reads both buffers.
+  bool Send(const ScreenBox& area);
+  bool SendThroughX11(const ScreenBox& area);
+  bool SendThroughSdl(const ScreenBox& area);
+  // The framebuffer, if the program may draw straight into it: scale 1 in a window without our
+  // own presenter, and pixels laid out as a Surface's (0x00RRGGBB rows of exactly the client
+  // width), writable unlocked.
   SDL_Surface* DirectSurface();
-  void DrawPictureInto(SDL_Surface* surface);
+  // Where the program may draw straight: a buffer of our presenter that the server is not
+  // reading, or SDL's framebuffer; null where the picture has to be drawn into the screen's
+  // pixels apart.
+  std::uint32_t* DirectPixels();
+  // Copies what was drawn straight into a direct target into `picture`.
+  void KeepLatestInPicture();
+  ScaledPlacement Placement() const;
+  // `area` of the screen, from the picture placed `at`, into screen pixels.
+  void DrawPictureInto(const PixelRows& screen, const ScreenBox& area,
+                       const ScaledPlacement& at) const;
+  void DrawPictureInto(SDL_Surface* surface, const ScreenBox& area);
+  void RefreshRateChanged();
   void Resized(int screenWidth, int screenHeight);
-  int PixelsPerPoint(const SDL_Surface& surface) const;
+  int PixelsPerPoint() const;
   WindowState CurrentState() const;
   void Report(WindowState state);
 
@@ -79,7 +117,7 @@ class SdlWindow final : public NativeWindow {
   int width = 0;  // the client area the program sees
   int height = 0;
   std::vector<std::uint32_t> picture;  // the client area, where it is not the framebuffer
-  bool pictureIsLatest = true;         // the last drawing went into `picture`
+  bool pictureIsLatest = true;         // the last drawing went into `picture`, not a direct target
   std::vector<std::uint32_t> staging;  // the screen's pixels for a framebuffer of another layout
   bool fullscreen = false;
   bool foreign = false;
@@ -92,6 +130,13 @@ class SdlWindow final : public NativeWindow {
   bool shown = false;
   bool covered = false;
   WindowState reported = WindowState::Restored;
+  int screenWidth = 0;  // the client area on the screen, in the framebuffer's pixels once sent
+  int screenHeight = 0;
+  ScreenBox changed;           // of the picture, since it was last sent
+  bool aroundChanged = false;  // and the screen around it
+  FramePacer pacer{DEFAULT_REFRESH_RATE};
+  std::unique_ptr<X11ShmPresenter> presenter;
+  std::unique_ptr<WaylandFrameClock> frames;  // on Wayland
 };
 
 }  // namespace portable
