@@ -5,6 +5,7 @@ window of the test's own, as a screensaver daemon makes one."""
 import ctypes
 import ctypes.util
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -20,6 +21,10 @@ def missing_tools(*more):
     return [tool for tool in REQUIRED_TOOLS + more if shutil.which(tool) is None]
 
 
+# Where the sessions' display numbers are drawn from; X servers a user runs take the low ones.
+DISPLAY_NUMBERS = (100, 30000)
+
+
 class Xvfb:
     """An X server on a free display number, stopped on exit. Its clients get a runtime folder
     of the session's own (XDG_RUNTIME_DIR), where the viewer keeps its lock."""
@@ -31,20 +36,31 @@ class Xvfb:
         self.display = None
 
     def __enter__(self):
+        # A number drawn at random, not the lowest free one: a viewer of a session that just
+        # ended may still hold its lock for a moment, and the lock goes by the display's number.
+        for number in random.sample(range(DISPLAY_NUMBERS[0], DISPLAY_NUMBERS[1]), 20):
+            if self._start(number):
+                break
+        else:
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+        self.runtime = tempfile.TemporaryDirectory(prefix="tintflux-runtime-")
+        return self
+
+    def _start(self, number):
+        """Whether an X server now runs on `number` (it does not when another has it)."""
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
              f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp",
              *(["-dpi", str(self.dpi)] if self.dpi else [])],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self.runtime = tempfile.TemporaryDirectory(prefix="tintflux-runtime-")
-        return self
+            started = pipe.readline().strip() == str(number)
+        if not started:
+            self.process.wait(timeout=10)
+        return started
 
     def __exit__(self, *exc):
         self.process.terminate()
