@@ -3,26 +3,39 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace portable::x11 {
 
 namespace {
 
-// The window a window manager names itself on, if the root window names one that exists.
-bool RootNamesManager(Display* display) {
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = 0;
+// The values of a window's property of 32-bit items of `type` (at most `limit` of them); none
+// where the window has no such property.
+std::vector<unsigned long> PropertyItems(Display* display, Window window, Atom property,
+                                         Atom type, long limit) {
+  Atom actualType = 0;
   int format = 0;
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  const bool named =
-      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                         &format, &count, &remaining, &data) == Success &&
-      type == XA_WINDOW && format == 32 && count == 1;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, property, 0, limit, False, type, &actualType, &format,
+                         &count, &remaining, &data) == Success &&
+      actualType == type && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
   if (data != nullptr) XFree(data);
-  return named;
+  return items;
+}
+
+// Whether the root window names the window a window manager names itself on.
+bool RootNamesManager(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  return PropertyItems(display, DefaultRootWindow(display), check, XA_WINDOW, 1).size() == 1;
 }
 
 }  // namespace
@@ -38,20 +51,8 @@ bool HasWindowManager(Display* display) {
 bool ShownFullscreen(Display* display, WindowId window) {
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
   const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                         &remaining, &data) == Success &&
-      type == XA_ATOM && format == 32) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == fullscreen;
-  }
-  if (data != nullptr) XFree(data);
-  return found;
+  const std::vector<unsigned long> atoms = PropertyItems(display, window, state, XA_ATOM, 64);
+  return std::find(atoms.begin(), atoms.end(), fullscreen) != atoms.end();
 }
 
 bool IsWindowManagerState(Display* display, unsigned long atom) {
