@@ -13,12 +13,12 @@ namespace {
 
 constexpr UINT APP_MESSAGE = 0x0400;  // WM_USER
 
-class MessageLoopTest : public ::testing::Test {
+class HeadlessMessageLoopTest : public ::testing::Test {
  protected:
   RecordingWindows windows;
 };
 
-TEST_F(MessageLoopTest, TimerTicksOncePerPeriodOfTheClock) {
+TEST_F(HeadlessMessageLoopTest, TimerTicksOncePerPeriodOfTheClock) {
   HWND window = windows.Create();
   EXPECT_NE(SetTimer(window, 0, 10, nullptr), 0u) << "identifier 0 still gives a non-zero result";
   int waits = 0;
@@ -38,7 +38,7 @@ TEST_F(MessageLoopTest, TimerTicksOncePerPeriodOfTheClock) {
 // The layer sleeps on purpose (once per refresh, or for long while nothing can be seen): each
 // tick due since comes as its own WM_TIMER, one after another without waiting, then the timer is
 // back on its period.
-TEST_F(MessageLoopTest, LateTimerGivesEveryTickDueSinceThenKeepsItsPeriod) {
+TEST_F(HeadlessMessageLoopTest, LateTimerGivesEveryTickDueSinceThenKeepsItsPeriod) {
   HWND window = windows.Create();
   SetTimer(window, 7, 10, nullptr);
   windows.display.AdvanceClock(35);
@@ -55,7 +55,7 @@ TEST_F(MessageLoopTest, LateTimerGivesEveryTickDueSinceThenKeepsItsPeriod) {
   EXPECT_EQ(waits, 5);
 }
 
-TEST_F(MessageLoopTest, CaughtUpTicksComeAfterPostedMessagesOnePendingPerTimer) {
+TEST_F(HeadlessMessageLoopTest, CaughtUpTicksComeAfterPostedMessagesOnePendingPerTimer) {
   HWND window = windows.Create();
   SetTimer(window, 1, 10, nullptr);
   SetTimer(window, 2, 30, nullptr);
@@ -79,7 +79,7 @@ TEST_F(MessageLoopTest, CaughtUpTicksComeAfterPostedMessagesOnePendingPerTimer) 
 
 // A machine suspended for an hour: a second of ticks is replayed, the rest is dropped, and the
 // timer keeps its phase.
-TEST_F(MessageLoopTest, AVeryLongStallReplaysOnlyTheLastSecondOfTicks) {
+TEST_F(HeadlessMessageLoopTest, AVeryLongStallReplaysOnlyTheLastSecondOfTicks) {
   HWND window = windows.Create();
   SetTimer(window, 1, 10, nullptr);
   windows.display.AdvanceClock(3'600'005);
@@ -99,7 +99,7 @@ TEST_F(MessageLoopTest, AVeryLongStallReplaysOnlyTheLastSecondOfTicks) {
   EXPECT_EQ(msg.time, 3'600'010u) << "then the next on the timer's 10 ms grid";
 }
 
-TEST_F(MessageLoopTest, WithoutAnIdleHandlerTheClockJumpsToTheNextTimer) {
+TEST_F(HeadlessMessageLoopTest, WithoutAnIdleHandlerTheClockJumpsToTheNextTimer) {
   HWND window = windows.Create();
   SetTimer(window, 1, 250, nullptr);
   MSG msg = NextMessage(window);
@@ -107,7 +107,7 @@ TEST_F(MessageLoopTest, WithoutAnIdleHandlerTheClockJumpsToTheNextTimer) {
   EXPECT_EQ(windows.display.NowMs(), 250u);
 }
 
-TEST_F(MessageLoopTest, TypedCharactersAndCloseRequestsArriveAsMessages) {
+TEST_F(HeadlessMessageLoopTest, TypedCharactersAndCloseRequestsArriveAsMessages) {
   HWND window = windows.Create();
   portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(window);
   int waits = 0;
@@ -127,7 +127,7 @@ TEST_F(MessageLoopTest, TypedCharactersAndCloseRequestsArriveAsMessages) {
   EXPECT_EQ(waits, 2);
 }
 
-TEST_F(MessageLoopTest, WindowDestroyedWhileWaitingEndsTheWait) {
+TEST_F(HeadlessMessageLoopTest, WindowDestroyedWhileWaitingEndsTheWait) {
   HWND window = windows.Create();
   windows.display.SetIdleHandler([&] { DestroyWindow(window); });
   MSG msg{};
