@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 
 // A window of another program to draw the show into, as screensaver daemons ask.
 struct ScreensaverWindow {
