@@ -13,7 +13,7 @@ constexpr UINT_PTR END_TIMER = 0;
 constexpr UINT_PTR LOOK_TIMER = 1;
 
 void ReportChild(HWND window) {
-  HWND child = FindWindowExA(window, nullptr, "TintfluxScreensaver", nullptr);
+  HWND child = GetWindow(window, GW_CHILD);
   RECT client{};
   if (child != nullptr && IsWindowVisible(child) && GetClientRect(child, &client)) {
     std::printf("child %ld %ld\n", client.right - client.left, client.bottom - client.top);
