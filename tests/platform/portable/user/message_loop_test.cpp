@@ -13,12 +13,12 @@ namespace {
 
 constexpr UINT APP_MESSAGE = 0x0400;  // WM_USER
 
-class MessageLoopTest : public ::testing::Test {
+class HeadlessMessageLoopTest : public ::testing::Test {
  protected:
   RecordingWindows windows;
 };
 
-TEST_F(MessageLoopTest, TimerTicksOncePerPeriodOfTheClock) {
+TEST_F(HeadlessMessageLoopTest, TimerTicksOncePerPeriodOfTheClock) {
   HWND window = windows.Create();
   EXPECT_NE(SetTimer(window, 0, 10, nullptr), 0u) << "identifier 0 still gives a non-zero result";
   int waits = 0;
@@ -35,7 +35,7 @@ TEST_F(MessageLoopTest, TimerTicksOncePerPeriodOfTheClock) {
   EXPECT_EQ(waits, 10) << "two waits of 5 ms for every 10 ms tick";
 }
 
-TEST_F(MessageLoopTest, LateTimerGivesOneTickNotOneForEveryPeriodMissed) {
+TEST_F(HeadlessMessageLoopTest, LateTimerGivesOneTickNotOneForEveryPeriodMissed) {
   HWND window = windows.Create();
   SetTimer(window, 7, 10, nullptr);
   windows.display.AdvanceClock(35);
@@ -52,7 +52,7 @@ TEST_F(MessageLoopTest, LateTimerGivesOneTickNotOneForEveryPeriodMissed) {
   EXPECT_EQ(waits, 10);
 }
 
-TEST_F(MessageLoopTest, WithoutAnIdleHandlerTheClockJumpsToTheNextTimer) {
+TEST_F(HeadlessMessageLoopTest, WithoutAnIdleHandlerTheClockJumpsToTheNextTimer) {
   HWND window = windows.Create();
   SetTimer(window, 1, 250, nullptr);
   MSG msg = NextMessage(window);
@@ -60,7 +60,7 @@ TEST_F(MessageLoopTest, WithoutAnIdleHandlerTheClockJumpsToTheNextTimer) {
   EXPECT_EQ(windows.display.NowMs(), 250u);
 }
 
-TEST_F(MessageLoopTest, TypedCharactersAndCloseRequestsArriveAsMessages) {
+TEST_F(HeadlessMessageLoopTest, TypedCharactersAndCloseRequestsArriveAsMessages) {
   HWND window = windows.Create();
   portable::HeadlessWindow& shown = *portable::HeadlessWindow::Of(window);
   int waits = 0;
@@ -80,7 +80,7 @@ TEST_F(MessageLoopTest, TypedCharactersAndCloseRequestsArriveAsMessages) {
   EXPECT_EQ(waits, 2);
 }
 
-TEST_F(MessageLoopTest, WindowDestroyedWhileWaitingEndsTheWait) {
+TEST_F(HeadlessMessageLoopTest, WindowDestroyedWhileWaitingEndsTheWait) {
   HWND window = windows.Create();
   windows.display.SetIdleHandler([&] { DestroyWindow(window); });
   MSG msg{};
