@@ -106,8 +106,8 @@ LRESULT CALLBACK HideCursor(HWND, UINT, WPARAM, LPARAM) {
 }
 
 BOOL CALLBACK KeepMonitor(HMONITOR, HDC, LPRECT area, LPARAM) {
-  boxes.push_back(Fitted(*area, GetSystemMetrics(SM_XVIRTUALSCREEN),
-                         GetSystemMetrics(SM_YVIRTUALSCREEN)));
+  boxes.push_back(
+      Fitted(*area, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)));
   return TRUE;
 }
 

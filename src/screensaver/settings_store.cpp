@@ -36,8 +36,8 @@ bool StoreNextEverySeconds(int seconds) {
     return false;
   }
   const DWORD value = static_cast<DWORD>(seconds);
-  const LONG written = RegSetValueExA(key, VALUE, 0, REG_DWORD,
-                                      reinterpret_cast<const BYTE*>(&value), sizeof value);
+  const LONG written =
+      RegSetValueExA(key, VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   RegCloseKey(key);
   return written == ERROR_SUCCESS;
 }

@@ -12,8 +12,8 @@
 struct ViewerOptions {
   std::optional<int> scale;  // none: from the desktop's scale
   bool fullscreen = false;
-  std::optional<std::string> picture;  // none: the program's own path
-  std::optional<ScreensaverWindow> screensaver;  // the window a screensaver daemon hands over
+  std::optional<std::string> picture;                 // none: the program's own path
+  std::optional<ScreensaverWindow> screensaver;       // the window a screensaver daemon hands over
   int nextEverySeconds = DEFAULT_NEXT_EVERY_SECONDS;  // with `screensaver`; 0: one pattern
   bool help = false;
   bool version = false;
