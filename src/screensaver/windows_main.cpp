@@ -1,9 +1,9 @@
 // tintflux.scr's start: what Windows asks of a screensaver on its command line, then the program's
 // own WinMain for the show, full screen or as a preview, or the settings dialog.
 #include <cstdint>
-#include <string>
 
 #include "app/show_controller.h"
+#include "command_line/win_main_command_line.h"
 #include "screensaver/screensaver_arguments.h"
 #include "screensaver/screensaver_show.h"
 #include "screensaver/screensaver_window.h"
@@ -11,16 +11,6 @@
 #include "screensaver/settings_store.h"
 
 namespace {
-
-// What follows the program's name, as Windows hands it to WinMain.
-std::string CommandLine(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
 
 // The program names its window class after bits of its instance handle, and ends at once when a
 // window of that class is there: under a handle of its own (a module's is a multiple of 64 KB) a
@@ -33,7 +23,7 @@ HINSTANCE ScreensaversInstance() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ScreensaverArguments arguments = ParseScreensaverArguments(CommandLine(argc, argv));
+  const ScreensaverArguments arguments = ParseScreensaverArguments(WinMainCommandLine(argc, argv));
   const HWND window = reinterpret_cast<HWND>(arguments.window);
   switch (arguments.mode) {
     case ScreensaverMode::Settings:
