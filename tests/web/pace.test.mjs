@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
-import { matchRotation } from './shown_picture.mjs';
+import { grabCanvas, stepsPerSecond } from './shown_picture.mjs';
 import { serve } from './static_server.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
@@ -23,19 +23,6 @@ const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
 const MEASURED_MS = 2200; // 220 steps: less than one turn of the 256-entry palette
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The canvas's pixels just after the next animation frame, when the program has drawn, and the
-// page's time then; also how many frames the page has seen.
-const GRAB = `new Promise((resolve) => requestAnimationFrame(() => {
-  const at = performance.now();
-  const canvas = document.getElementById('picture');
-  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  let text = '';
-  for (let i = 0; i < rgba.length; i += 0x8000) {
-    text += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
-  }
-  resolve({ at, frames: window.framesSeen, width: canvas.width, height: canvas.height,
-            rgba: btoa(text) });
-}))`;
 // Counts the animation frames, from the page's first script on.
 const COUNT_FRAMES = `window.framesSeen = 0;
   requestAnimationFrame(function count() { ++window.framesSeen; requestAnimationFrame(count); });`;
@@ -80,16 +67,6 @@ describe('the page\'s pace', { skip: !WEB || !RENDER ? 'needs TINTFLUX_WEB and T
     if (renders) rmSync(renders, { recursive: true, force: true });
   });
 
-  const rotation = (grab) => {
-    const rgba = Buffer.from(grab.rgba, 'base64');
-    const shot = {
-      width: grab.width,
-      height: grab.height,
-      rgb: (x, y) => [...rgba.subarray(4 * (y * grab.width + x), 4 * (y * grab.width + x) + 3)],
-    };
-    return matchRotation(shot, pattern0);
-  };
-
   for (const { name, flags = [], script, throttle, minimum } of CASES) {
     test(`100 steps a second ${name}`, async () => {
       const browser = await Chromium.launch({ flags });
@@ -101,14 +78,13 @@ describe('the page\'s pace', { skip: !WEB || !RENDER ? 'needs TINTFLUX_WEB and T
         await page.goto(server.url);
         await page.waitFor(WINDOW_OPEN, 30000, 'the window');
         await sleep(500);
-        const first = await page.evaluate(GRAB);
+        const frames = () => page.evaluate('window.framesSeen');
+        const [first, firstFrames] = [await grabCanvas(page), await frames()];
         await sleep(MEASURED_MS);
-        const second = await page.evaluate(GRAB);
-        const [from, to] = [rotation(first), rotation(second)];
-        assert.ok(from && to, 'pattern 0 through one rotation of its palette in both grabs');
-        const seconds = (second.at - first.at) / 1000;
-        const pace = ((to.n - from.n + 256) % 256) / seconds;
-        const frameRate = (second.frames - first.frames) / seconds;
+        const [second, secondFrames] = [await grabCanvas(page), await frames()];
+        const pace = stepsPerSecond(first, second, pattern0);
+        assert.ok(pace !== null, 'pattern 0 through one rotation of its palette in both grabs');
+        const frameRate = (secondFrames - firstFrames) / ((second.at - first.at) / 1000);
         const what = `${pace.toFixed(1)} steps a second at ${frameRate.toFixed(0)} frames a second`;
         console.log(`${name}: ${what}`);
         assert.ok(pace >= minimum && pace <= 102, what);

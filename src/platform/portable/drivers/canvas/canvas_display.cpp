@@ -125,7 +125,6 @@ class CanvasWindow final : public NativeWindow {
   WindowEvents& Events() { return events; }
 
  private:
-
   WindowEvents& events;
   CanvasWindow*& open;
   int width;
