@@ -161,8 +161,17 @@ class Screensaver(unittest.TestCase):
         # Apart from the viewer's window in the middle of the screen.
         windows = [self.make_window(330, 250), self.make_window(320, 240, 0, 520)]
         processes = [self.start("--window-id", str(w.id)) for w in windows]
-        for window, process in zip(windows, processes):
+        for window in windows:
             self.wait_for_fitted(window.id, window.size, self.first, f"beside-{window.size[0]}")
+        # Both cycle at once, as one display program per monitor does under the daemon.
+        before = [self.rotation(w.id, w.size)[0] for w in windows]
+        time.sleep(0.5)
+        after = [self.rotation(w.id, w.size)[0] for w in windows]
+        for first, second in zip(before, after):
+            self.assertIsNotNone(first)
+            self.assertIsNotNone(second)
+            self.assertNotEqual(first, second, "a copy does not cycle")
+        for process in processes:
             process.send_signal(signal.SIGTERM)
             out, err = process.communicate(timeout=10)
             self.assertEqual((process.returncode, err), (0, b""))
