@@ -14,7 +14,7 @@
 
 #include "app/show_controller.h"
 #include "patterns/pattern_generator.h"
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 #include "render/picture_formats.h"
 #include "render/render_options.h"
 

@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/x11_window_manager.h"
+#include "platform/portable/drivers/x11/x11_window_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
