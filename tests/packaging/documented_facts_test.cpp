@@ -3,6 +3,7 @@
 // in the code, and this test then names every text that still says the old value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "app/show_controller.h"
 #include "patterns/pattern_generator.h"
 #include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "render/picture_formats.h"
 #include "render/render_options.h"
 
 namespace {
@@ -185,6 +187,48 @@ TEST(DocumentedFacts, EveryTextStatesWhatTheCodeDefines) {
       }
       EXPECT_GT(found, 0) << text.name << " no longer says \"" << statement.before << "...\"";
     }
+  }
+}
+
+// The list of formats at `at` in `words`, as "a|b|c" whether the text puts spaces
+// around the bars or not; empty when none follows.
+std::string ListedFormats(const std::string& words, std::size_t at) {
+  std::string list;
+  for (;;) {
+    const std::size_t end = words.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", at);
+    list += words.substr(at, end - at);
+    if (words.compare(end, 1, "|") == 0) {
+      at = end + 1;
+    } else if (words.compare(end, 3, " | ") == 0) {
+      at = end + 3;
+    } else {
+      return list;
+    }
+    list += '|';
+  }
+}
+
+TEST(DocumentedFacts, EveryListOfTheFormatsIsTheRenderersTable) {
+  std::string formats;
+  for (const PictureFormat& format : PictureFormats()) {
+    if (!formats.empty()) formats += '|';
+    formats += format.name;
+  }
+  const std::vector<std::pair<std::string, std::string>> lists = {
+      {"tintflux-render.1", "[ --format "},
+      {"tintflux-render.1", "--format \" \" "},
+      {"README.md", "[--format "},
+      {"docs/manual.md", "[--format "},
+  };
+  const std::vector<Text> texts = Texts();
+  for (const auto& [name, before] : lists) {
+    const auto text = std::find_if(texts.begin(), texts.end(),
+                                   [&](const Text& candidate) { return name == candidate.name; });
+    ASSERT_NE(text, texts.end()) << name;
+    const std::size_t at = text->words.find(before);
+    ASSERT_NE(at, std::string::npos) << name << " no longer says \"" << before << "...\"";
+    EXPECT_EQ(ListedFormats(text->words, at + before.size()), formats)
+        << name << ": \"" << before << "...\"";
   }
 }
 
