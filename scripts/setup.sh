@@ -34,10 +34,10 @@ for group in "$@"; do
       # Openbox and Weston are the desktops of the end-to-end tests, libweston-10-dev builds
       # their test keyboard for Weston; Chromium plays the exports and the web build; webp's
       # webpinfo reads the WebP loops' chunks; the X11 screensaver daemon runs the viewer as its
-      # users do.
+      # users do; clang-format 14 checks the C++ files' format.
       packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
                  python3-pil ffmpeg chromium webp openbox wmctrl weston libweston-10-dev
-                 xscreensaver)
+                 xscreensaver clang-format-14)
       test_group=yes
       ;;
     windows)

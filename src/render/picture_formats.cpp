@@ -28,7 +28,8 @@ constexpr PictureFormat FORMATS[] = {
      "at most {max_side})"},
     {"html", "html", LIBRARY_ENCODER(EncodeCyclingPage), MAX_SIDE,
      "a page that shows the picture cycling at the viewer's 100 steps a\n"
-     "second, press-NNN.html: one file, no network; a click pauses"},
+     "second, press-NNN.html: one file, no network; a click, Space or\n"
+     "Enter pauses"},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ from harness import driver, programs, shots, started, wine, xsession
 from harness.bmp import Bmp
 from harness.cycling import CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, rotated
 from harness.waiting import wait_until, wait_for_file
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -58,8 +59,9 @@ class ViewerUnderOpenbox(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        cls.renders = programs.Renders(RENDER, 44)
-        cls.start_picture = Bmp(cls.renders.press(44))  # pattern 0 with its fresh palette
+        cls.renders = programs.Renders(RENDER, PATTERN_COUNT)
+        # Pattern 0 with its fresh palette.
+        cls.start_picture = Bmp(cls.renders.press(PATTERN_COUNT))
         cls.prefix = os.path.join(cls.tmp.name, "prefix")
         if VIEWER_EXE:
             wine.make_prefix(cls.prefix)

@@ -16,6 +16,7 @@ from harness import driver, private_mounts, programs, shots, started, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.fitted import caption_cells_differing, fitted_picture, wait_for_fitted
+from harness.patterns import PATTERN_COUNT
 from harness.waiting import DEADLINE
 
 PARSER = driver.parser(__doc__)
@@ -30,8 +31,8 @@ TMP = "/tmp"
 class Screensaver(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        renders = programs.Renders(RENDER, 44)
-        cls.first = Bmp(renders.press(44))  # pattern 0 with its fresh palette
+        renders = programs.Renders(RENDER, PATTERN_COUNT)
+        cls.first = Bmp(renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
         cls.second = Bmp(renders.press(1))  # pattern 1
         renders.cleanup()
 

@@ -13,6 +13,7 @@ from harness import driver, private_mounts, programs, started, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.waiting import wait_for_file
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -57,7 +58,8 @@ class ViewerInXvfb(ViewerSession):
         self.assertEqual((x, y), (1024 // 2 - 67 + 4, (768 - 19) // 2 - 41 + 23))
 
         time.sleep(0.3)  # the first tick paints the window
-        start = Bmp(self.renders.press(44))  # press 44 holds pattern 0 with the fresh palette
+        # Press PATTERN_COUNT holds pattern 0 with the fresh palette.
+        start = Bmp(self.renders.press(PATTERN_COUNT))
         first = self.x.screenshot(self.window)
         time.sleep(0.25)
         second = self.x.screenshot(self.window)

@@ -12,6 +12,7 @@ from harness import driver, programs, shots, started, weston_session
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.waiting import wait_for_file, wait_until
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -25,7 +26,7 @@ SCREENSHOTS = OPTIONS.screenshots
 class ViewerOnWeston(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.renders = programs.Renders(RENDER, 44)
+        cls.renders = programs.Renders(RENDER, PATTERN_COUNT)
 
     @classmethod
     def tearDownClass(cls):
@@ -52,7 +53,7 @@ class ViewerOnWeston(unittest.TestCase):
 
     def test_window_cycles_takes_keys_and_ends_on_sigterm(self):
         self.assertEqual(self.window[2:], (319, 239))
-        start = Bmp(self.renders.press(44))  # pattern 0 with its fresh palette
+        start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
         time.sleep(0.3)  # the first tick paints the window
         first = self.client_area()
         time.sleep(0.25)

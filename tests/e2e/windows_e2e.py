@@ -14,6 +14,7 @@ from harness import driver, programs, shots, started, wine, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation, rotated
 from harness.waiting import read_or_none, wait_until
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 PARSER.add_argument("--exe", required=True, help="the Windows tintflux.exe")
@@ -23,9 +24,9 @@ PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a p
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER_EXE, RENDER_EXE = OPTIONS.exe, OPTIONS.render_exe
 VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
-PRESSES = 45
+PRESSES = PATTERN_COUNT + 1  # every pattern, and the first again
 
-# Character keys of every kind, typed in turn for presses 1 ... 45.
+# Character keys of every kind, typed in turn for presses 1 ... PRESSES.
 KEYS = ["a", "Return", "space", "Escape", "BackSpace", "Tab", "ctrl+a", "shift+q", "1", "comma"]
 # Keys that give no character: typed after press 5, they must not advance.
 SILENT_KEYS = ["Left", "F1", "Shift_L", "Up", "Delete"]
@@ -77,7 +78,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
         return started.start(self, x, ["wine", VIEWER_EXE], env=wine.env(self.prefix, x.display))
 
     def press_all(self, x, window, picture):
-        """Types presses 1 ... 45 and returns the file after each."""
+        """Types presses 1 ... PRESSES and returns the file after each."""
         files = []
         previous = read_or_none(picture)
         for press in range(1, PRESSES + 1):
@@ -124,7 +125,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
             self.assertEqual((left, top), (1024 // 2 - 67 + 4, 779 // 2 - 41 + 23))
 
             time.sleep(0.3)  # the first tick paints the window
-            start = Bmp(self.renders.press(44))  # pattern 0 with its fresh palette
+            start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
             first = x.screenshot(window)
             time.sleep(0.25)
             second = x.screenshot(window)

@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/x11_shm_presenter.h"
+#include "platform/portable/drivers/x11/x11_shm_presenter.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

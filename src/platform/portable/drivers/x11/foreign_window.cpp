@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/foreign_window.h"
+#include "platform/portable/drivers/x11/foreign_window.h"
 
 #include <X11/Xlib.h>
 #include <errno.h>

@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/buffer_turns.h"
+#include "platform/portable/drivers/presenting/buffer_turns.h"
 
 #include <gtest/gtest.h>
 

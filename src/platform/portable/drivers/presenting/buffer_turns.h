@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/portable/drivers/sdl/screen_box.h"
+#include "platform/portable/drivers/presenting/screen_box.h"
 
 namespace portable {
 

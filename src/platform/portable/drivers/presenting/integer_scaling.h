@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/portable/drivers/presenting/screen_box.h"
+
 namespace portable {
 
 constexpr int MAX_SCALE = 8;
@@ -40,5 +42,9 @@ int PictureSpan(int screenPixels, int scale);
 // becomes `border`, what of it falls outside the area is left out.
 void DrawScaled(const PixelRows& picture, const ScaledPlacement& placement, const PixelRows& area,
                 std::uint32_t border);
+
+// The same for the part `part` of the screen alone, the picture placed on the whole `screen`.
+void DrawScaledPart(const PixelRows& picture, const ScaledPlacement& placement,
+                    const PixelRows& screen, const ScreenBox& part, std::uint32_t border);
 
 }  // namespace portable

@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/portable/drivers/sdl/buffer_turns.h"
-#include "platform/portable/drivers/sdl/integer_scaling.h"
-#include "platform/portable/drivers/sdl/screen_box.h"
+#include "platform/portable/drivers/presenting/buffer_turns.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
+#include "platform/portable/drivers/presenting/screen_box.h"
 
 namespace portable {
 

@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/x11_window_manager.h"
+#include "platform/portable/drivers/x11/x11_window_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,8 +13,8 @@ namespace {
 
 // The values of a window's property of 32-bit items of `type` (at most `limit` of them); none
 // where the window has no such property.
-std::vector<unsigned long> PropertyItems(Display* display, Window window, Atom property,
-                                         Atom type, long limit) {
+std::vector<unsigned long> PropertyItems(Display* display, Window window, Atom property, Atom type,
+                                         long limit) {
   Atom actualType = 0;
   int format = 0;
   unsigned long count = 0;

@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/wayland_frame_clock.h"
+#include "platform/portable/drivers/wayland/wayland_frame_clock.h"
 
 #include <wayland-client-protocol.h>
 

@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +115,17 @@ void DrawScaled(const PixelRows& picture, const ScaledPlacement& placement, cons
               coveredRight, out);
     std::fill_n(out + coveredRight, area.width - coveredRight, border);
   }
+}
+
+void DrawScaledPart(const PixelRows& picture, const ScaledPlacement& placement,
+                    const PixelRows& screen, const ScreenBox& part, std::uint32_t border) {
+  const ScreenBox inside = part.Within({0, 0, screen.width, screen.height});
+  if (inside.Empty()) return;
+  const PixelRows area{
+      screen.pixels + static_cast<std::ptrdiff_t>(inside.top) * screen.pitch + inside.left,
+      inside.Width(), inside.Height(), screen.pitch};
+  DrawScaled(picture, {placement.scale, placement.left - inside.left, placement.top - inside.top},
+             area, border);
 }
 
 }  // namespace portable

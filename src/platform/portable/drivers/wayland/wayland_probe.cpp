@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/wayland_probe.h"
+#include "platform/portable/drivers/wayland/wayland_probe.h"
 
 #include <wayland-client.h>
 

@@ -1,12 +1,13 @@
 // Drawing into an X11 window that another program owns, as screensaver daemons hand one to their
 // display programs, or into the root window. Such a window may go away at any time (the daemon
 // destroys it, the X server ends): that is noticed, never waited on. Xlib's header stays out.
+// Does not support: input to such a window; its program ends the show with a signal.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "platform/portable/drivers/sdl/x11_window_manager.h"
+#include "platform/portable/drivers/x11/x11_window_manager.h"
 
 namespace portable::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 
 #include <gtest/gtest.h>
 

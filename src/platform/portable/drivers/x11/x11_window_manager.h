@@ -1,6 +1,7 @@
 // What an X11 window manager does for a window, and what a window does for itself where there is
 // none: a kiosk, a session started with xinit, a bare X server. Xlib's own header stays out, so
 // its macros (None, Bool, Status, ...) reach nobody who includes this.
+// Does not support: window managers that follow neither standard (they count as none).
 #pragma once
 
 struct _XDisplay;

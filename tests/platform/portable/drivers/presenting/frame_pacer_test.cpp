@@ -1,4 +1,4 @@
-#include "platform/portable/drivers/sdl/frame_pacer.h"
+#include "platform/portable/drivers/presenting/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

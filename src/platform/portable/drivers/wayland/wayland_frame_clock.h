@@ -6,6 +6,7 @@
 // A callback that a compositor drops (a surface that lost its role while hidden) would stop the
 // window for good; one not come within a second is given up, so a surface that is not shown
 // gets at most one picture a second.
+// Does not support: presentation timing (wp_presentation); the callback alone paces.
 #pragma once
 
 #include <chrono>
