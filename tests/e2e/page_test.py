@@ -18,6 +18,7 @@ import zlib
 from harness import browser, driver
 from harness.bmp import Bmp
 from harness.cycling import colors_after
+from harness.patterns import PATTERN_COUNT
 
 # Space and Enter as a keyboard gives them.
 KEYS = [{"key": " ", "code": "Space", "key_code": 32, "text": " "},
@@ -305,11 +306,11 @@ class PageFileTest(unittest.TestCase):
 
     def test_the_page_is_one_small_file_that_asks_for_nothing(self):
         with tempfile.TemporaryDirectory(prefix="tintflux-page-file-test-") as work:
-            result = subprocess.run([RENDER, "--format", "html", "--presses", "44", work],
+            result = subprocess.run([RENDER, "--format", "html", "--presses", str(PATTERN_COUNT), work],
                                     capture_output=True, timeout=120)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(sorted(os.listdir(work)),
-                             [f"press-{k:03d}.html" for k in range(1, 45)])
+                             [f"press-{k:03d}.html" for k in range(1, PATTERN_COUNT + 1)])
             for name in os.listdir(work):
                 with open(os.path.join(work, name), "rb") as f:
                     page = f.read()

@@ -1,6 +1,7 @@
-// The numbers and the path that the programs' help texts, the manual pages, the README and the
-// manual state, against their one definition in the code: a new pattern or a wider range is made
-// in the code, and this test then names every text that still says the old value.
+// The numbers and the path that the programs' help texts, the manual pages, the README, the
+// manual and the packages' texts state, against their one definition in the code: a new pattern
+// or a wider range is made in the code, and this test then names every text that still says the
+// old value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,7 +168,25 @@ std::vector<Text> Texts() {
         {"pattern k mod ", " ", PATTERNS},
         {"(default ", ", each side", SIZE},
         {"each side at most ", ")", SIDE},
-        {"instead of ", "", PATH}}},
+        {"instead of ", "", PATH},
+        {"after pattern ", " comes pattern 0", LAST_PATTERN},
+        {"--presses ", " show", PATTERNS},
+        {"... press-0", ".html", PATTERNS}}},
+      {"packaging/linux/tintflux.xml",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/packaging/linux/tintflux.xml")),
+       {{"one of ", " patterns drawn", PATTERNS}}},
+      {"packaging/linux/org.tintflux.Tintflux.metainfo.xml",
+       Readable(
+           FileText(TINTFLUX_SOURCE_DIR "/packaging/linux/org.tintflux.Tintflux.metainfo.xml")),
+       {{"a ", " picture drawn", SIZE}, {"one of ", " numbered", PATTERNS}}},
+      {"packaging/cpack.cmake (the .deb's description)",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/packaging/cpack.cmake")),
+       {{"a ", " picture drawn", SIZE}, {"one of ", "\"", PATTERNS}}},
+      {"packaging/windows/README.txt.in",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/packaging/windows/README.txt.in")),
+       {{"one of ", " numbered patterns", PATTERNS},
+        {"after pattern ", " comes pattern 0", LAST_PATTERN},
+        {"(default N = ", ", every pattern once", PATTERNS}}},
   };
 }
 
