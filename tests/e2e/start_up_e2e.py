@@ -200,9 +200,12 @@ class CompositorsWithoutWhatWindowsNeed(PictureFolder):
         with tempfile.TemporaryDirectory() as folder:
             for what, runtime in (("unset", None), ("not a folder", os.path.join(folder, "none"))):
                 with self.subTest(what):
-                    code, stderr = self.ended(self.start(dict(
-                        env, WAYLAND_DISPLAY="wayland-0",
-                        **({"XDG_RUNTIME_DIR": runtime} if runtime else {}))))
+                    with started.Started(
+                            [VIEWER, "--picture", self.picture],
+                            env=dict(env, WAYLAND_DISPLAY="wayland-0",
+                                     **({"XDG_RUNTIME_DIR": runtime} if runtime else {}))
+                    ) as viewer:
+                        code, stderr = viewer.wait(), viewer.stderr()
                     self.assertEqual(code, 1, stderr)
                     self.assertRegex(stderr, r"^tintflux: [^\n]*XDG_RUNTIME_DIR[^\n]*\n$")
 
