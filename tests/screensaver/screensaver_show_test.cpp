@@ -91,6 +91,18 @@ TEST_F(ScreensaverShowTest, NextPatternOnItsClockEachWithoutCaptionKeysChangeNot
   EXPECT_EQ(patternsSeen, (std::vector<int>{0, 0, 1, 1, 2, 2, 3}));
 }
 
+TEST_F(ScreensaverShowTest, AfterAStallOneNextPatternNotOneForEveryPeriodMissed) {
+  ShowAsScreensaver(20, nullptr);
+  std::vector<int> patternsSeen;
+  EXPECT_EQ(Run([&](HWND, std::uint64_t now) {
+              if (now == 100) display->AdvanceClock(65000);  // a suspended machine
+              if (now == 200 || now == 1000) patternsSeen.push_back(CurrentPattern);
+              return now < 1000;
+            }),
+            0);
+  EXPECT_EQ(patternsSeen, (std::vector<int>{1, 1}));
+}
+
 TEST_F(ScreensaverShowTest, NoClockKeepsTheFirstPattern) {
   ShowAsScreensaver(0, nullptr);
   EXPECT_EQ(Run([&](HWND, std::uint64_t now) { return now < 30000; }), 0);
