@@ -158,10 +158,9 @@ class Screensaver(unittest.TestCase):
             process = self.start("--window-id", hex(window.id))
             time.sleep(run % 20 * 0.003)
             window.destroy()
-            out, err = process.communicate(timeout=30)
-            said = err.decode().splitlines()
-            lines.setdefault(len(said), err.decode())
-            self.assertEqual(process.returncode, 1, err)
+            ended, err = process.wait(), process.stderr()
+            lines.setdefault(len(err.splitlines()), err)
+            self.assertEqual(ended, 1, err)
         self.assertEqual(list(lines), [1], lines)
 
     def test_two_at_once_and_beside_the_viewer(self):
