@@ -36,8 +36,8 @@ PictureEncoder EncoderOf(PictureFormat format) {
 
 bool FormatBuilt(PictureFormat format) { return EncoderOf(format) != nullptr; }
 
-bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image,
-                      const volatile std::sig_atomic_t& stop) {
+bool WritePictureFile(PictureFormat format, const portable::Folder& folder, const std::string& name,
+                      Graph& image, const volatile std::sig_atomic_t& stop) {
   const PictureEncoder encode = EncoderOf(format);
-  return encode != nullptr && WritePicture(path, ReadIndexedPicture(image), encode, &stop);
+  return encode != nullptr && WritePicture(folder, name, ReadIndexedPicture(image), encode, &stop);
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/portable/posix/file_size_limit.h"
 #include "platform/portable/startup/run_win_main.h"
+#include "platform/portable/system/file_size_limit.h"
 
 namespace {
 

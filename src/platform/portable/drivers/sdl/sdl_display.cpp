@@ -51,7 +51,7 @@
 #include "platform/portable/drivers/sdl/x11_window_manager.h"
 #include "platform/portable/posix/display_identity.h"
 #include "platform/portable/posix/instance_lock.h"
-#include "platform/portable/posix/termination_signals.h"
+#include "platform/portable/system/termination_signals.h"
 
 // After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
 #include <SDL_syswm.h>
