@@ -25,8 +25,8 @@ HBITMAP CreateDib(const BITMAPINFOHEADER& header, void** bits) {
     BITMAPINFOHEADER header;
     RGBQUAD colors[256];
   } info{header, {}};
-  return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
-                          bits, nullptr, 0);
+  return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, bits,
+                          nullptr, 0);
 }
 
 // A window of the client size the program uses, shown, with its white background painted.
