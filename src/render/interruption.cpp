@@ -1,5 +1,6 @@
 #include "render/interruption.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -26,5 +27,9 @@ void Install(std::function<void()> end) {
 }
 
 const volatile std::sig_atomic_t& Requested() { return signals->Came(); }
+
+void AwaitTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
 
 }  // namespace interruption

@@ -18,4 +18,8 @@ void Install(std::function<void()> end);
 // Set once a stop signal came.
 const volatile std::sig_atomic_t& Requested();
 
+// For a thread that finds Requested set: the stop's own thread is ending the process, and says
+// why; this one only waits for that.
+[[noreturn]] void AwaitTheEnd();
+
 }  // namespace interruption

@@ -32,7 +32,9 @@ std::unique_ptr<OutputFolder> OutputFolder::Open(const std::string& path,
   return std::unique_ptr<OutputFolder>(new OutputFolder(std::move(folder), std::move(lock)));
 }
 
-OutputFolder::~OutputFolder() { lock->Remove(); }
+OutputFolder::~OutputFolder() { LetGo(); }
+
+void OutputFolder::LetGo() { lock->Remove(); }
 
 bool OutputFolder::Write(PictureFormat format, const std::string& name, Graph& image,
                          const volatile std::sig_atomic_t& stop) {

@@ -36,6 +36,9 @@ class OutputFolder {
   // Makes what was written survive a power cut; false with errno.
   bool Flush() const;
 
+  // Gives the turn to the next run now, for a run that ends at once: its lock file goes.
+  void LetGo();
+
  private:
   OutputFolder(std::unique_ptr<portable::Folder> folder, std::unique_ptr<portable::LockFile> lock)
       : folder(std::move(folder)), lock(std::move(lock)) {}

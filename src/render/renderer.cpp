@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -81,6 +82,16 @@ struct Failure {
 // The pictures written so far, for the stop signal's thread too.
 std::atomic<int> written{0};
 
+// The folder being written, for the stop signal's thread, which lets it go for the next run.
+std::mutex outputInUse;
+OutputFolder* outputToLetGo = nullptr;
+
+// Names the folder being written, or none, for the stop signal's thread.
+void Writing(OutputFolder* output) {
+  const std::lock_guard<std::mutex> turn(outputInUse);
+  outputToLetGo = output;
+}
+
 // Writes one press's picture; the reason it could not, or nothing. Something other than a file
 // with the picture's name is left as it is: `skipped` then says so, and the run goes on.
 std::optional<Failure> WritePress(const RenderOptions& options, OutputFolder& output,
@@ -97,6 +108,7 @@ std::optional<Failure> WritePress(const RenderOptions& options, OutputFolder& ou
     ++written;
     return std::nullopt;
   }
+  if (interruption::Requested()) interruption::AwaitTheEnd();  // the write gave up for it
   if (errno == portable::NOT_A_REGULAR_FILE || errno == EISDIR) {
     const int reason = errno;
     progress.Clear();
@@ -146,10 +158,12 @@ int Render(const RenderOptions& options) {
 
   std::optional<ProgressLine> progress(std::in_place, stderr, options.presses);
   interruption::Install([&progress, &options] {
+    outputInUse.lock();  // never unlocked: the process ends
+    if (outputToLetGo != nullptr) outputToLetGo->LetGo();
     progress->Clear();
     Fail("interrupted; " + WrittenText(written, options.presses), interruption::EXIT_INTERRUPTED);
   });
-  const std::unique_ptr<OutputFolder> output =
+  std::unique_ptr<OutputFolder> output =
       OutputFolder::Open(options.outputDirectory, [&options] {
         if (portable::IsTerminal(stderr)) {
           Fail("waiting for another run into " + DirectoryText(options) + " to end", 0);
@@ -161,13 +175,18 @@ int Render(const RenderOptions& options) {
         EXIT_BAD_ARGUMENT);
   }
 
+  Writing(output.get());
   bool skipped = false;
   const std::optional<Failure> failure = RenderPresses(options, *output, *progress, skipped);
   progress.reset();
+  const bool flushed = !failure && output->Flush();
+  const int reason = errno;
+  Writing(nullptr);
+  output.reset();  // the next run's turn
   if (failure) return Fail(failure->message, failure->code);
-  if (!output->Flush()) {
+  if (!flushed) {
     return Fail(DirectoryText(options) + ": the pictures are in place, but cannot be flushed to " +
-                    "the disk (" + std::strerror(errno) + ")",
+                    "the disk (" + std::strerror(reason) + ")",
                 EXIT_BAD_ARGUMENT);
   }
   if (skipped) return EXIT_BAD_ARGUMENT;
