@@ -49,7 +49,7 @@ if(TINTFLUX_WINDOWS_TESTS)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/windows_e2e.py
             --exe ${unpacked}/tintflux.exe --render-exe ${unpacked}/tintflux-render.exe
             --viewer $<TARGET_FILE:tintflux> --render $<TARGET_FILE:tintflux-render>
-            --screenshots ${CMAKE_CURRENT_BINARY_DIR}/windows_e2e)
+            --screenshots ${TINTFLUX_TEST_OUTPUT}/windows_e2e)
   set_tests_properties(windows_e2e PROPERTIES TIMEOUT 600)
 
   # The screensaver as Windows runs it, from the zip.
@@ -58,7 +58,7 @@ if(TINTFLUX_WINDOWS_TESTS)
             --scr ${unpacked}/tintflux.scr
             --preview-host ${TINTFLUX_WINDOWS_DIR}/screensaver_preview_host.exe
             --render $<TARGET_FILE:tintflux-render>
-            --screenshots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+            --screenshots ${TINTFLUX_TEST_OUTPUT}/screenshots)
   set_tests_properties(screensaver_windows_e2e PROPERTIES TIMEOUT 600)
 
   # The API tests of our layer, cross-built, against the system's own gdi32 and user32.

@@ -7,8 +7,9 @@
 #   zip: tintflux-VERSION-win32.zip, the Windows programs, cross-built in DIR-win32
 #   --out DIR: where the packages go (default out)
 # Two runs on one commit give the same bytes, wherever they build: every date in the packages is
-# SOURCE_DATE_EPOCH, by default the time of the last commit, and no build folder's path is
-# recorded. TINTFLUX_SETUP=check makes it install no Debian package, only say what is missing;
+# SOURCE_DATE_EPOCH (by default the last commit's time; in a tree without its history, the
+# newest changelog entry's date), and no source or build folder's path is recorded.
+# TINTFLUX_SETUP=check makes it install no Debian package, only say what is missing;
 # CMAKE_BUILD_PARALLEL_LEVEL, as CMake reads it, how many jobs build (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,10 +30,21 @@ while [ $# -gt 0 ]; do
 done
 [ ${#kinds[@]} -eq 0 ] && kinds=(deb zip)
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-  export SOURCE_DATE_EPOCH
-fi
+# The date of the packages, unless SOURCE_DATE_EPOCH gives it: in a git checkout of this tree,
+# the time of its last commit; in a tree without its history (a release tarball), the date of
+# the newest entry of the Debian changelog, as Debian's own tools take it.
+source_date() {
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+    git log -1 --format=%ct
+  else
+    local trailer
+    trailer=$(sed -n 's/^ -- .*>  //p' packaging/debian/changelog | head -n 1)
+    [ -n "$trailer" ] || { echo "package.sh: packaging/debian/changelog has no date" >&2; exit 1; }
+    date -d "$trailer" +%s
+  fi
+}
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(source_date)}
+export SOURCE_DATE_EPOCH
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 mkdir -p "$out"
 build=$(realpath -m "$build")

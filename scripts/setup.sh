@@ -28,9 +28,11 @@ for group in "$@"; do
     test)
       # Openbox and Weston are the desktops of the end-to-end tests, libweston-10-dev builds
       # their test keyboard for Weston; Chromium plays the exports and the web build; webp's
-      # webpinfo reads the WebP loops' chunks.
+      # webpinfo reads the WebP loops' chunks; the X11 screensaver daemon runs the viewer as its
+      # users do.
       packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
-                 python3-pil ffmpeg chromium webp openbox wmctrl weston libweston-10-dev)
+                 python3-pil ffmpeg chromium webp openbox wmctrl weston libweston-10-dev
+                 xscreensaver)
       ;;
     windows)
       # Its API tests under Wine build GoogleTest from the test group's /usr/src/googletest.

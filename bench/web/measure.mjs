@@ -13,6 +13,8 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { Chromium } from '../../tests/web/chromium.mjs';
+import { grabCanvas, stepsPerSecond } from '../../tests/web/shown_picture.mjs';
+import { readBmp } from '../../tests/web/bmp.mjs';
 import { serve } from '../../tests/web/static_server.mjs';
 
 const [web, render, rounds = '5', seconds = '5'] = process.argv.slice(2);
@@ -129,9 +131,17 @@ async function firstFrame(browser, url) {
   return ms;
 }
 
+// The palette steps a second the page shows, from two grabs of its canvas 2 s apart.
+async function pace(page, caption) {
+  const first = await grabCanvas(page);
+  await sleep(2000);
+  return stepsPerSecond(first, await grabCanvas(page), pattern0, { caption }) ?? NaN;
+}
+
 async function cycling(browser, url) {
   const page = await openPage(browser, url);
   await sleep(1500);
+  const steps = await pace(page, !url.endsWith('peer.html')); // the peer draws no caption
   const processes = descendants(browser.child.pid).concat({ pid: browser.child.pid });
   await page.send('Performance.enable');
   const taskSeconds = async () => (await page.send('Performance.getMetrics')).metrics
@@ -152,10 +162,12 @@ async function cycling(browser, url) {
     all: percent(used.reduce((a, b) => a + b, 0)),
     mainThread: percent(tasks * 1e9),
     framesPerSecond: frames / (wallNs / 1e9),
+    stepsPerSecond: steps,
   };
 }
 
 const site = makeSite();
+const pattern0 = readBmp(readFileSync(join(site, 'picture.bmp')));
 const server = await serve(site);
 const browser = await Chromium.launch();
 try {
@@ -178,17 +190,19 @@ try {
   }
   console.log(`  ${'all'.padEnd(22)} ${String(rawTotal).padStart(8)} raw ${String(gzipTotal).padStart(8)} gzip`);
   console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each:`);
-  console.log('  page        first frame   main thread   renderer CPU   all Chromium CPU   frames/s');
+  console.log('  page        first frame   main thread   renderer CPU   all Chromium CPU   frames/s   steps/s');
   for (const [name, { first, cycling: runs }] of Object.entries(results)) {
     console.log(`  ${name.padEnd(10)} ${median(first).toFixed(0).padStart(8)} ms ` +
       `${median(runs.map((r) => r.mainThread)).toFixed(1).padStart(11)} % ` +
       `${median(runs.map((r) => r.renderer)).toFixed(1).padStart(12)} % ` +
       `${median(runs.map((r) => r.all)).toFixed(1).padStart(16)} % ` +
-      `${median(runs.map((r) => r.framesPerSecond)).toFixed(0).padStart(10)}`);
+      `${median(runs.map((r) => r.framesPerSecond)).toFixed(0).padStart(10)} ` +
+      `${median(runs.map((r) => r.stepsPerSecond)).toFixed(1).padStart(9)}`);
   }
-  const ratio = median(results.wasm.cycling.map((r) => r.renderer)) /
-    median(results['plain JS'].cycling.map((r) => r.renderer));
-  console.log(`\nRenderer CPU, wasm / plain JS: ${ratio.toFixed(2)}`);
+  const ratio = (what) => median(results.wasm.cycling.map((r) => r[what])) /
+    median(results['plain JS'].cycling.map((r) => r[what]));
+  console.log(`\nwasm / plain JS: renderer CPU ${ratio('renderer').toFixed(2)}, ` +
+    `all Chromium CPU ${ratio('all').toFixed(2)}`);
 } finally {
   await browser.close();
   await server.close();

@@ -18,6 +18,8 @@ const char* PicturePath = "/tmp/tintflux.bmp";
 int PictureWidth = PICTURE_WIDTH;
 int PictureHeight = PICTURE_HEIGHT;
 void (*TakePicture)(HWND window, BufferedGraph& picture) = SavePicture;
+bool ShowCaption = true;
+void (*WindowMade)(WindowEngine& engine) = nullptr;
 
 namespace {
 
@@ -29,6 +31,7 @@ void ShowNewPicture(Palette& palette) {
   PaletteMaker().MakePalette(palette);
   TheImage.SetPalette(palette);
   TheImage.Present();
+  if (!ShowCaption) return;
 
   HDC dc = TheImage.GetMemoryDC();
   SelectObject(dc, GetStockObject(SYSTEM_FONT));

@@ -22,6 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     const UINT_PTR timer = SetTimer(engine.GetHwnd(), TIMER_ID, TIMER_PERIOD_MS, nullptr);
     engine.AddHandler(WM_TIMER, OnTimer);
     engine.AddHandler(WM_CHAR, OnChar);
+    if (WindowMade != nullptr && engine.GetHwnd() != nullptr) WindowMade(engine);
     engine.Run();
     KillTimer(engine.GetHwnd(), timer);
     return 0;

@@ -43,5 +43,6 @@ ScreensaverArguments ParseScreensaverArguments(std::string_view commandLine) {
       return {ScreensaverMode::Preview, *window};
     }
   }
+  if (letter == 'c') return {ScreensaverMode::Settings, WindowHandle(rest).value_or(0)};
   return {};
 }

@@ -9,6 +9,7 @@
 #include "command_line/argument_error.h"
 #include "platform/portable/startup/start_program.h"
 #include "platform/portable/system/standard_output.h"
+#include "screensaver/screensaver_show.h"
 #include "tintflux_version.h"
 #include "viewer/viewer_options.h"
 
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
   if (options.picture) PicturePath = options.picture->c_str();
   portable::SdlDisplayOptions display{options.scale, options.fullscreen, std::nullopt};
   if (options.screensaver) {
-    PicturePath = nullptr;  // a screensaver keeps no files
-    display.foreign = portable::ForeignWindow{options.screensaver->id, options.nextEverySeconds};
+    ShowAsScreensaver(options.nextEverySeconds, nullptr);
+    display.foreign = portable::ForeignWindow{options.screensaver->id, 0};
   }
   return portable::StartProgram(argc, argv, display);
 }

@@ -6,20 +6,14 @@
 #include <string>
 
 #include "platform/portable/drivers/sdl/integer_scaling.h"
-
-// A window of another program to draw the show into, as screensaver daemons ask.
-struct ScreensaverWindow {
-  std::optional<unsigned long> id;  // none: the root window
-};
-
-constexpr int DEFAULT_NEXT_EVERY_SECONDS = 20;
-constexpr int MAX_NEXT_EVERY_SECONDS = 3600;
+#include "screensaver/daemon_options.h"
+#include "screensaver/next_picture_interval.h"
 
 struct ViewerOptions {
   std::optional<int> scale;  // none: from the desktop's scale
   bool fullscreen = false;
-  std::optional<std::string> picture;  // none: the program's own path
-  std::optional<ScreensaverWindow> screensaver;
+  std::optional<std::string> picture;                 // none: the program's own path
+  std::optional<ScreensaverWindow> screensaver;       // the window a screensaver daemon hands over
   int nextEverySeconds = DEFAULT_NEXT_EVERY_SECONDS;  // with `screensaver`; 0: one pattern
   bool help = false;
   bool version = false;

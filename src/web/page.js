@@ -20,6 +20,7 @@ const messages = document.getElementById('messages');
 let running = false;
 let held = matchMedia('(prefers-reduced-motion: reduce)').matches;
 let patternOnShow = 0;
+let notKeptSaid = false; // the status line has said that a save was not kept
 
 // The largest whole number of device pixels per picture pixel that fits the stage, centred on
 // whole device pixels so that every picture pixel is a sharp block.
@@ -142,6 +143,15 @@ var Module = {
     statusLine.textContent = held
       ? 'Paused. Tap the picture or press a key for the next one.'
       : 'Tap the picture or press a key for the next one.';
+  },
+  // A save the browser's storage did not keep is said once, until one is kept again; the
+  // picture is still offered for download from the page's memory.
+  onPictureKept(kept, reason) {
+    if (!kept && !notKeptSaid) {
+      statusLine.textContent =
+        `This picture was not kept in the browser's storage (${reason}); it can still be downloaded.`;
+    }
+    notKeptSaid = !kept;
   },
   onPictureSaved(bytes) {
     if (downloadLink.href) URL.revokeObjectURL(downloadLink.href);

@@ -3,10 +3,10 @@
 
 extern "C" {
 
-// Keeps the folder of `path` in the browser's storage (IndexedDB) and returns once the pictures
-// of earlier visits are back in it; from then on the page offers the picture at `path` for
-// download whenever it is saved anew, and stores it. Without storage the folder lasts as long as
-// the page.
+// Puts the picture of an earlier visit at `path`, if the browser's storage (IndexedDB) gives it
+// back within a moment, and returns; from then on the page offers the picture at `path` for
+// download whenever it is saved anew, and keeps it in the storage without the program waiting
+// on it. Without storage the picture lasts as long as the page.
 void KeepPictures(const char* path);
 
 // Tells the page that the program has ended with `exitCode`.

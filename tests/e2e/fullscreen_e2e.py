@@ -6,7 +6,6 @@ shows the picture at the largest whole scale, centred on black, pixel for pixel 
 The viewer saves into the test's own folder (--picture)."""
 
 import os
-import subprocess
 import tempfile
 import time
 import unittest
@@ -14,7 +13,8 @@ import unittest
 from harness import driver, programs, shots, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
-from harness.fitted import PICTURE_SIZE, fitted_picture_mismatch
+from harness.fitted import PICTURE_SIZE, wait_for_fitted
+from harness.started import Started
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -33,27 +33,23 @@ class FullScreen(unittest.TestCase):
         self.addCleanup(self.tmp.cleanup)
 
     def start(self, x, *args):
-        viewer = subprocess.Popen([VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"),
-                                   *args], env=x.env(), stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.addCleanup(programs.stop, viewer)
-        window = x.find_window("WindowEngine")
-        self.assertIsNotNone(window, "the window never appeared")
-        return viewer, window
+        viewer = Started([VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"), *args],
+                         env=x.env())
+        self.addCleanup(viewer.stop)
+        return viewer, x.window_of(viewer)
 
     def wait_for_geometry(self, x, window, wanted):
         return x.wait_for_geometry(window, lambda geometry: geometry == wanted)
 
     def expect_fitted(self, x, screen, name):
-        time.sleep(0.3)  # the next ticks paint it
-        shot = x.screenshot("root")
+        shot, mismatch = wait_for_fitted(lambda: x.screenshot("root"), screen,
+                                         self.start_picture, timeout=60)
         shots.save_png(shot, SCREENSHOTS, name)
-        self.assertIsNone(fitted_picture_mismatch(shot, screen, self.start_picture))
+        self.assertIsNone(mismatch)
 
     def end(self, viewer):
         viewer.terminate()
-        self.assertEqual(viewer.wait(timeout=30), 0)
-        self.assertEqual(viewer.stderr.read(), b"")
+        self.assertEqual(viewer.ended_cleanly(), (0, ""))
 
     def test_without_a_window_manager_the_window_takes_the_screen(self):
         for screen in ((1024, 768), (1920, 1080)):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Two package builds of one tree, each in folders of its own and in another time zone and
 umask, as on two machines, give the same bytes: the Debian package and, where the cross compiler
-is there, the Windows zip, their members in name order. The Debian package's programs are linked
+is there, the Windows zip, their members in name order; so do two builds of the tree as a release
+tarball holds it (no history, unpacked in two folders). The Debian package's programs are linked
 with full RELRO and BIND_NOW."""
 
 import glob
@@ -34,13 +35,33 @@ def has_packaging_tools():
 MACHINES = ({"TZ": "UTC0", "umask": 0o022}, {"TZ": "EST5", "umask": 0o077})
 
 
-def build_packages(folder, kinds, machine):
-    """The packages that scripts/package.sh makes of `kinds` in `folder`, by file name."""
+def export_tree(folder):
+    """A copy of this tree in `folder` as a release tarball holds it: the files of its last
+    commit (`git archive HEAD`), without its history. A tree that has no history of its own is
+    copied without its build folders."""
+    tree = os.path.join(folder, "tintflux")
+    if os.path.exists(os.path.join(SOURCE, ".git")):
+        os.mkdir(tree)
+        archive = subprocess.run(["git", "-C", SOURCE, "archive", "HEAD"], check=True,
+                                 capture_output=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
+            tar.extractall(tree, filter="tar")
+    else:
+        top_level_outputs = lambda where, names: [
+            name for name in names
+            if where == SOURCE and (name == "out" or name.startswith("build"))]
+        shutil.copytree(SOURCE, tree, symlinks=True, ignore=top_level_outputs)
+    return tree
+
+
+def build_packages(folder, kinds, machine, tree=SOURCE):
+    """The packages that `tree`'s scripts/package.sh makes of `kinds` in `folder`, by file
+    name."""
     out = os.path.join(folder, "out")
     # Never installs anything: what is missing fails the build instead.
     env = dict(os.environ, TINTFLUX_SETUP="check", CMAKE_BUILD_PARALLEL_LEVEL=JOBS,
                TZ=machine["TZ"])
-    done = subprocess.run([os.path.join(SOURCE, "scripts", "package.sh"),
+    done = subprocess.run([os.path.join(tree, "scripts", "package.sh"),
                            "--build-dir", os.path.join(folder, "build"), "--out", out, *kinds],
                           env=env, capture_output=True, text=True, timeout=3600,
                           preexec_fn=lambda: os.umask(machine["umask"]))
@@ -50,12 +71,16 @@ def build_packages(folder, kinds, machine):
 
 
 class ReproduciblePackages(unittest.TestCase):
+    exported = False
+
     @classmethod
     def setUpClass(cls):
         cls.kinds = ["deb"] + (["zip"] if shutil.which(CROSS_COMPILER) else [])
         cls.folders = [tempfile.TemporaryDirectory() for _ in MACHINES]
-        cls.builds = [build_packages(folder.name, cls.kinds, machine)
-                      for folder, machine in zip(cls.folders, MACHINES)]
+        cls.builds = [
+            build_packages(folder.name, cls.kinds, machine,
+                           export_tree(folder.name) if cls.exported else SOURCE)
+            for folder, machine in zip(cls.folders, MACHINES)]
 
     @classmethod
     def tearDownClass(cls):
@@ -102,6 +127,10 @@ class ReproduciblePackages(unittest.TestCase):
                                               capture_output=True, text=True).stdout
                     self.assertRegex(dynamic, r"\(FLAGS_1\)\s+Flags: NOW")
                     self.assertIn("GNU_RELRO", segments)
+
+
+class ReproduciblePackagesOfAReleaseTarball(ReproduciblePackages):
+    exported = True
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The viewer as an X11 screensaver daemon's display program, in a private X server: drawn into a
 window the test makes (--window-id, $XSCREENSAVER_WINDOW) or on the root window (--root), the
-picture fitted at the largest whole scale and centred on black, its colours cycling 100 steps a
-second, following the window's size; the next pattern every --next-every seconds; no file saved;
+picture whole, without its caption, fitted at the largest whole scale and centred on black, its
+colours cycling 100 steps a second, following the window's size; the next pattern every --next-every seconds; no file saved;
 SIGTERM and SIGINT end it with 0, the window's going away with one line and 1. It runs in a /tmp
 of its own, where the viewer would save by default."""
 
@@ -16,7 +16,7 @@ import unittest
 from harness import driver, private_mounts, programs, shots, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
-from harness.fitted import fitted_picture, wait_for_fitted
+from harness.fitted import caption_cells_differing, fitted_picture, wait_for_fitted
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -61,6 +61,8 @@ class Screensaver(unittest.TestCase):
                                          timeout)
         shots.save_png(shot, SCREENSHOTS, name)
         self.assertIsNone(mismatch)
+        self.assertEqual(caption_cells_differing(shot, size, picture), 0,
+                         "the picture carries the caption")
 
     def rotation(self, target, size):
         """The palette's rotation that the fitted picture shows, and the times just before and
@@ -74,7 +76,9 @@ class Screensaver(unittest.TestCase):
         out, err = process.communicate(timeout=10)
         self.assertEqual(process.returncode, code, err)
         self.assertEqual(len(err.decode().splitlines()), lines, err)
-        self.assertEqual(sorted(set(os.listdir(TMP)) - self.tmp_before), [], "a file was saved")
+        # Other programs on the machine make files of their own there meanwhile.
+        new = sorted(n for n in set(os.listdir(TMP)) - self.tmp_before if "tintflux" in n)
+        self.assertEqual(new, [], "a file was saved")
         return err.decode()
 
     def test_window_id_draws_cycling_fitted_and_follows_resizes(self):
@@ -113,6 +117,14 @@ class Screensaver(unittest.TestCase):
                 process.send_signal(signal.SIGTERM)
                 self.expect_end(process, 0, 0)
 
+    def test_the_daemons_settings_preview_gives_root_and_a_window_id(self):
+        window = self.make_window(320, 240)
+        process = self.start("--root", "--window-id", hex(window.id),
+                             XSCREENSAVER_WINDOW=hex(window.id))
+        self.wait_for_fitted(window.id, window.size, self.first, "settings-preview")
+        process.send_signal(signal.SIGTERM)
+        self.expect_end(process, 0, 0)
+
     def test_root_window_with_the_next_pattern_every_few_seconds(self):
         process = self.start("--root", "--next-every", "3")
         self.wait_for_fitted("root", SCREEN, self.first, "root-first", timeout=2.5)
@@ -149,8 +161,17 @@ class Screensaver(unittest.TestCase):
         # Apart from the viewer's window in the middle of the screen.
         windows = [self.make_window(330, 250), self.make_window(320, 240, 0, 520)]
         processes = [self.start("--window-id", str(w.id)) for w in windows]
-        for window, process in zip(windows, processes):
+        for window in windows:
             self.wait_for_fitted(window.id, window.size, self.first, f"beside-{window.size[0]}")
+        # Both cycle at once, as one display program per monitor does under the daemon.
+        before = [self.rotation(w.id, w.size)[0] for w in windows]
+        time.sleep(0.5)
+        after = [self.rotation(w.id, w.size)[0] for w in windows]
+        for first, second in zip(before, after):
+            self.assertIsNotNone(first)
+            self.assertIsNotNone(second)
+            self.assertNotEqual(first, second, "a copy does not cycle")
+        for process in processes:
             process.send_signal(signal.SIGTERM)
             out, err = process.communicate(timeout=10)
             self.assertEqual((process.returncode, err), (0, b""))

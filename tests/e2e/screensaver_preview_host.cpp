@@ -13,7 +13,7 @@ constexpr UINT_PTR END_TIMER = 0;
 constexpr UINT_PTR LOOK_TIMER = 1;
 
 void ReportChild(HWND window) {
-  HWND child = FindWindowExA(window, nullptr, "TintfluxScreensaver", nullptr);
+  HWND child = GetWindow(window, GW_CHILD);
   RECT client{};
   if (child != nullptr && IsWindowVisible(child) && GetClientRect(child, &client)) {
     std::printf("child %ld %ld\n", client.right - client.left, client.bottom - client.top);
@@ -45,10 +45,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   RegisterClassA(&windowClass);
   RECT outer{0, 0, 400, 300};
   AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  HWND window = CreateWindowExA(0, "PreviewHost", "preview host",
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                nullptr, instance, nullptr);
+  HWND window = CreateWindowExA(
+      0, "PreviewHost", "preview host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
   std::printf("%lu\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
   std::fflush(stdout);

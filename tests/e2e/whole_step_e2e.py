@@ -9,7 +9,6 @@ it sent and must draw elsewhere."""
 import os
 import random
 import signal
-import subprocess
 import tempfile
 import threading
 import time
@@ -18,6 +17,7 @@ import unittest
 from harness import driver, fitted, programs, shots, xsession
 from harness.bmp import Bmp
 from harness.cycling import colors_after
+from harness.started import Started
 from harness.waiting import wait_until
 
 PARSER = driver.parser(__doc__)
@@ -80,8 +80,7 @@ class WholeSteps(unittest.TestCase):
             picture = ["--picture", os.path.join(tmp, "p.bmp")]
             arguments = {None: ["--scale", str(scale), *picture],
                          "--fullscreen": ["--fullscreen", *picture], "--root": ["--root"]}
-            viewer = subprocess.Popen([VIEWER, *arguments[shown_on]], env=x.env(),
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            viewer = Started([VIEWER, *arguments[shown_on]], env=x.env())
             done = threading.Event()
             staller = threading.Thread(target=stall, args=(x.process.pid, done))
             if shown_on is None:
@@ -90,11 +89,11 @@ class WholeSteps(unittest.TestCase):
                 left, top, width, height, scale = fitted.placement(SCREEN)
                 take = lambda window: shots.crop(x.screenshot(window), left, top, width, height)
             try:
-                window = "root" if shown_on == "--root" else x.find_window("WindowEngine")
-                self.assertIsNotNone(window, "the window never appeared")
+                window = "root" if shown_on == "--root" else x.window_of(viewer)
                 painted = wait_until(
-                    lambda: shows_one_whole_step(self.start, take(window), scale), 10)
-                self.assertTrue(painted, "the window never showed the cycling picture")
+                    lambda: shows_one_whole_step(self.start, take(window), scale), 30)
+                self.assertTrue(painted, "the window never showed the cycling picture: "
+                                f"the viewer {viewer.state()}")
                 if stalling:
                     staller.start()
                 taken = [take(window) for _ in range(SHOTS)]
@@ -102,7 +101,7 @@ class WholeSteps(unittest.TestCase):
                 done.set()
                 if staller.is_alive():
                     staller.join()
-                programs.stop(viewer)
+                viewer.stop()
         torn = [i for i, shot in enumerate(taken)
                 if not shows_one_whole_step(self.start, shot, scale)]
         self.assertEqual(torn, [], f"screenshots at scale {scale} that are not one whole step")

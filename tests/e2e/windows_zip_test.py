@@ -18,7 +18,7 @@ OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 ZIP = OPTIONS.zip
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAMS = ("tintflux.exe", "tintflux-render.exe", "tintflux.scr")
-WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
+WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"}
 OBJDUMP = shutil.which("i686-w64-mingw32-objdump")
 
 

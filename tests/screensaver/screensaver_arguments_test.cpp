@@ -18,7 +18,9 @@ TEST(ScreensaverArgumentsTest, ReadsWhatWindowsPasses) {
       {"/P:655460", ScreensaverMode::Preview, 655460},
       {"/p  : 77", ScreensaverMode::Preview, 77},
       {"/c", ScreensaverMode::Settings, 0},
-      {"/c:5678", ScreensaverMode::Settings, 0},
+      {"/c:5678", ScreensaverMode::Settings, 5678},
+      {"/C 91", ScreensaverMode::Settings, 91},
+      {"/c:x", ScreensaverMode::Settings, 0},
       {"", ScreensaverMode::Settings, 0},
       // A preview without a window to draw into, and what no Windows sends, ask for the settings.
       {"/p", ScreensaverMode::Settings, 0},
@@ -31,7 +33,7 @@ TEST(ScreensaverArgumentsTest, ReadsWhatWindowsPasses) {
   for (const auto& c : cases) {
     const ScreensaverArguments arguments = ParseScreensaverArguments(c.line);
     EXPECT_EQ(arguments.mode, c.mode) << c.line;
-    EXPECT_EQ(arguments.previewWindow, c.window) << c.line;
+    EXPECT_EQ(arguments.window, c.window) << c.line;
   }
 }
 

@@ -105,6 +105,9 @@ TEST(ViewerOptionsTest, ChoosesTheWindowToDrawInto) {
       {"0x1c00003", {}, true, 0x1c00003},
       {"0x1c00003", {"--root"}, true, 0x1c00003},
       {"0x1c00003", {"--window-id", "7"}, true, 7},
+      // The daemon's settings preview gives both: the window id wins.
+      {nullptr, {"--root", "--window-id", "5"}, true, 5},
+      {"0x1c00003", {"--window-id", "0x9", "--root"}, true, 9},
   };
   for (const auto& c : cases) {
     const ViewerOptions options = ParseUnder(c.environment, c.arguments);
@@ -142,9 +145,6 @@ TEST(ViewerOptionsTest, RefusesScreensaverArgumentsThatCannotWork) {
       {"nonsense",
        {},
        "XSCREENSAVER_WINDOW=nonsense: expected a window id, decimal or 0x hexadecimal"},
-      {nullptr,
-       {"--root", "--window-id", "5"},
-       "--root and --window-id: give one window to draw into"},
       {nullptr,
        {"--root", "--next-every", "3601"},
        "--next-every 3601: expected a whole number of seconds from 0 to 3600"},

@@ -20,12 +20,12 @@ const FLAGS = [
 export class Chromium {
   // `deviceScaleFactor` device pixels per CSS pixel: a page emulating a device of that ratio is
   // laid out and drawn as on the device itself (emulating another ratio only scales the picture
-  // of a page laid out at this one).
-  static async launch({ deviceScaleFactor = 1 } = {}) {
+  // of a page laid out at this one). `flags` are further command-line switches.
+  static async launch({ deviceScaleFactor = 1, flags: extraFlags = [] } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'tintflux-chromium-'));
     // As root (CI), Chromium refuses to start with its sandbox.
     const flags = [...FLAGS, `--force-device-scale-factor=${deviceScaleFactor}`,
-      `--user-data-dir=${profile}`];
+      `--user-data-dir=${profile}`, ...extraFlags];
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
     const child = spawn(CHROMIUM, [...flags, 'about:blank'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],

@@ -161,6 +161,71 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     });
   }
 
+  // Every ratio of device pixels to CSS pixels common on phones and desktops, on a phone's and a
+  // desktop's viewport: the picture at the largest whole scale the stage holds, on whole device
+  // pixels, every block one colour.
+  const RATIOS = [1, 1.25, 1.5, 2, 2.625, 2.75, 3, 4];
+  for (const ratio of RATIOS) {
+    test(`at ${ratio} device pixels per CSS pixel the picture is sharp on a phone and on a desktop`, async () => {
+      for (const viewport of [{ width: 412, height: 915, touch: true }, { width: 1280, height: 720 }]) {
+        const device = { ...viewport, ratio };
+        const what = `${viewport.width} x ${viewport.height} at ${ratio}`;
+        const page = await openPage({ device });
+        try {
+          const { stage, box } = await page.evaluate(`(() => {
+            const rect = (id) => {
+              const r = document.getElementById(id).getBoundingClientRect();
+              return { x: r.x, y: r.y, width: r.width, height: r.height };
+            };
+            return { stage: rect('stage'), box: rect('picture') };
+          })()`);
+          const scale = Math.floor(Math.min(Math.round(stage.width * ratio) / 319,
+            Math.round(stage.height * ratio) / 239));
+          for (const [name, css] of Object.entries(box)) {
+            const device = css * ratio;
+            assert.ok(Math.abs(device - Math.round(device)) < 0.05,
+              `${what}: the box's ${name} on a whole device pixel (${device})`);
+          }
+          const shown = await shownPicture(page);
+          assert.equal(shown.scale, scale, `${what}: device pixels per picture pixel`);
+          assert.equal(shown.deviceHeight, scale * 239, what);
+          assert.equal(shown.mixedBlock, null, `${what}: every block of ${scale} x ${scale} one colour`);
+          assert.ok(matchRotation(shown, pattern(44)), `${what}: pattern 0 exactly`);
+        } finally {
+          await page.close();
+        }
+      }
+    });
+  }
+
+  test('two clicks on the same spot of the pause control pause and play again, and no control moves', async () => {
+    const places = (page) => page.evaluate(`['pause', 'full-screen', 'download'].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return [id, r.x, r.y, r.width, r.height].join(' ');
+    })`);
+    for (const device of [DESKTOP, { width: 1280, height: 720, ratio: 1 }, PHONE]) {
+      const what = `${device.width} x ${device.height}`;
+      const page = await openPage({ device });
+      try {
+        const before = await places(page);
+        const { x, y } = await controlCentre(page, 'pause');
+        const press = device.touch ? () => page.tap(x, y) : () => page.click(x, y);
+        await press();
+        await page.waitFor(`document.getElementById('status').textContent === 'Paused.'`, 5000,
+          `${what}: paused`);
+        assert.deepEqual(await places(page), before, `${what}: nothing moved as the show paused`);
+        await press();
+        await page.waitFor(`document.getElementById('pause').textContent === 'Pause' &&
+          document.getElementById('status').textContent === 'Playing.'`, 5000, `${what}: playing again`);
+        await page.press(SPACE);
+        await page.waitFor(`!document.getElementById('download').hidden`, 10000, `${what}: the link`);
+        assert.deepEqual(await places(page), before, `${what}: nothing moved as the link came`);
+      } finally {
+        await page.close();
+      }
+    }
+  });
+
   test('the picture is refitted when the phone turns', async () => {
     const page = await openPage({ device: PHONE });
     try {

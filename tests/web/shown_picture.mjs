@@ -30,8 +30,9 @@ const inCaption = (x, y) =>
 
 // The rotation n for which the screenshot shows `picture` through the palette rotated n times at
 // every pixel, its caption cells in the two colours the caption was drawn in (the entries nearest
-// to black and white); null if there is none. Also returns how many caption pixels are ink.
-export function matchRotation(shot, picture) {
+// to black and white), or, without `caption`, as the picture has them; null if there is none.
+// Also returns how many caption pixels are ink.
+export function matchRotation(shot, picture, { caption = true } = {}) {
   const ink = nearest(picture.palette, [0, 0, 0]);
   const paper = nearest(picture.palette, [255, 255, 255]);
   for (let n = 0; n < 256; ++n) {
@@ -42,7 +43,7 @@ export function matchRotation(shot, picture) {
     for (let y = 0; y < shot.height && matches; ++y) {
       for (let x = 0; x < shot.width && matches; ++x) {
         const seen = shot.rgb(x, y);
-        if (!inCaption(x, y)) {
+        if (!caption || !inCaption(x, y)) {
           matches = same(seen, colors[picture.index(x, y)]);
         } else if (same(seen, colors[ink])) {
           ++inked;
@@ -109,4 +110,34 @@ export async function shownPicture(page) {
     left, top, deviceWidth, deviceHeight, scale, width, height, mixedBlock: mixed,
     rgb: (x, y) => shot.rgb(left + x * scale, top + y * scale),
   };
+}
+
+// The canvas's own pixels just after the next animation frame, when the page has drawn, and the
+// page's time then (`at`, in ms); `rotation(picture, options)` is matchRotation's answer for them.
+export async function grabCanvas(page) {
+  const grab = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => {
+    const at = performance.now();
+    const canvas = document.getElementById('picture');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 0x8000) {
+      text += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
+    }
+    resolve({ at, width: canvas.width, height: canvas.height, rgba: btoa(text) });
+  }))`);
+  const rgba = Buffer.from(grab.rgba, 'base64');
+  const shot = {
+    width: grab.width,
+    height: grab.height,
+    rgb: (x, y) => [...rgba.subarray(4 * (y * grab.width + x), 4 * (y * grab.width + x) + 3)],
+  };
+  return { at: grab.at, rotation: (picture, options) => matchRotation(shot, picture, options) };
+}
+
+// Palette steps a second between two grabs of the canvas showing `picture` (less than one turn
+// of its palette apart; with or without the `caption`); null if either does not show it.
+export function stepsPerSecond(first, second, picture, { caption = true } = {}) {
+  const [from, to] = [first.rotation(picture, { caption }), second.rotation(picture, { caption })];
+  if (!from || !to) return null;
+  return ((to.n - from.n + 256) % 256) / ((second.at - first.at) / 1000);
 }

@@ -136,7 +136,7 @@ TEST_F(WindowEngineTest, DestroyMessageClearsRunningAndStillReachesTheMap) {
   EXPECT_NE(FindWindowA("WEaaaa", nullptr), nullptr);
 }
 
-TEST_F(WindowEngineTest, TimerTicksOncePerPeriodAndALateOneOnlyOnce) {
+TEST_F(WindowEngineTest, TimerTicksOncePerPeriodAndALateWakeGetsEveryTickDue) {
   WindowEngine engine(SW_SHOWDEFAULT, INSTANCE, nullptr, nullptr);
   SetTimer(engine.GetHwnd(), 0, 10, nullptr);
   engine.AddHandler(WM_TIMER, Record);
@@ -149,7 +149,8 @@ TEST_F(WindowEngineTest, TimerTicksOncePerPeriodAndALateOneOnlyOnce) {
     return true;
   });
   engine.Run();
-  EXPECT_EQ(ticksAtWait, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    // After the 35 ms wait the ticks due at 40, 50 and 60 ms come one after another.
+  EXPECT_EQ(ticksAtWait, (std::vector<std::size_t>{0, 1, 2, 3, 6, 7}));
 }
 
 TEST_F(WindowEngineTest, CharactersReachTheirHandler) {

@@ -2,7 +2,7 @@
 that fits, centred on black, every picture pixel a block of one colour."""
 
 from harness import shots
-from harness.cycling import matching_rotation
+from harness.cycling import CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, rotated
 from harness.waiting import wait_until
 
 PICTURE_SIZE = (319, 239)
@@ -47,3 +47,20 @@ def wait_for_fitted(screenshot, screen, start, timeout, interval=0.1):
         shot = screenshot()
         return shot, fitted_picture_mismatch(shot, screen, start)
     return wait_until(seen, timeout, interval, until=lambda result: result[1] is None)
+
+
+def caption_cells_differing(shot, screen, start):
+    """How many pixels of the caption's cells of the fitted picture in a screenshot of the whole
+    screen differ from `start` through the rotation the rest shows: 0 when the picture is whole,
+    without a caption; None if the screenshot is not the fitted picture at all."""
+    picture = fitted_picture(shot, screen)
+    if picture is None:
+        return None
+    n = matching_rotation(picture, start)
+    if n is None:
+        return None
+    colors = rotated(start.palette, n)
+    width, _, pixels = picture
+    return sum(tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+               != colors[start.index(x, y)]
+               for y in CAPTION_ROWS for x in CAPTION_COLUMNS)

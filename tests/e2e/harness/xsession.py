@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import tempfile
 
-from harness.waiting import wait_until
+from harness.waiting import DEADLINE, wait_until
 
 REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "import")
 WINDOW_MANAGER_TOOLS = ("openbox", "wmctrl", "xprop")
@@ -20,6 +20,9 @@ WINDOW_MANAGER_TOOLS = ("openbox", "wmctrl", "xprop")
 def missing_tools(*more):
     return [tool for tool in REQUIRED_TOOLS + more if shutil.which(tool) is None]
 
+
+# How long a started program may take to show its window on a busy machine.
+WINDOW_APPEARS = 120.0
 
 # Where the sessions' display numbers are drawn from; X servers a user runs take the low ones.
 DISPLAY_NUMBERS = (100, 30000)
@@ -76,11 +79,26 @@ class Xvfb:
         return subprocess.run(args, env=self.env(), check=check, capture_output=True,
                               text=True, timeout=60)
 
+    def visible_windows(self, title):
+        """The ids of the visible windows with exactly this title."""
+        return [int(found) for found in self.run("xdotool", "search", "--onlyvisible", "--name",
+                                                 f"^{title}$", check=False).stdout.split()]
+
     def find_window(self, title, timeout=60.0):
         """The id of the visible window with exactly this title, or None."""
-        found = wait_until(lambda: self.run("xdotool", "search", "--onlyvisible", "--name",
-                                            f"^{title}$", check=False).stdout.split(), timeout)
-        return int(found[0]) if found else None
+        found = wait_until(lambda: self.visible_windows(title), timeout)
+        return found[0] if found else None
+
+    def window_of(self, program, title="WindowEngine", timeout=WINDOW_APPEARS):
+        """The id of the visible window with this title that `program` (a harness.started
+        program) makes; an AssertionError that says the program's state when none appears,
+        because it ended first or not within `timeout` seconds."""
+        found = wait_until(lambda: self.visible_windows(title) or program.poll() is not None,
+                           timeout)
+        if found is True or not found:
+            raise AssertionError(f"the window never appeared: {program.name()} "
+                                 f"{program.state()}")
+        return found[0]
 
     def geometry(self, window):
         """(x, y, width, height) of the window's client area on the screen."""
@@ -89,7 +107,7 @@ class Xvfb:
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
 
-    def wait_for_geometry(self, window, wanted, timeout=20.0):
+    def wait_for_geometry(self, window, wanted, timeout=DEADLINE):
         """The window's client geometry once `wanted(geometry)` holds, or the last one seen."""
         return wait_until(lambda: self.geometry(window), timeout, until=wanted)
 

@@ -71,6 +71,13 @@ inline constexpr Difference<DWORD> TIMER_CLOCK_SLACK{
     "reads that clock; ours run on the display's millisecond clock. Times measured between "
     "ticks may come up a clock tick short there (Wine's clock is as fine as ours)."};
 
+inline constexpr Difference<bool> LATE_TIMER_REPLAYS_MISSED_TICKS{
+    false, true,
+    "A timer on Windows that fell behind gives one tick, then one a period; ours gives every "
+    "tick due since (up to a second of them) one after another, because our display sleeps on "
+    "purpose (once per refresh, longer while the window cannot be seen) and the program's palette "
+    "must still take 100 steps a second."};
+
 inline constexpr Difference<bool> KEY_MESSAGES_COUNT_AS_TRANSLATED{
     true, false,
     "Wine's TranslateMessage reports keyboard messages, WM_CHAR among them, as translated; "

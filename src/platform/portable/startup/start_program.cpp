@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line/win_main_command_line.h"
 #include "platform/portable/startup/run_win_main.h"
 #include "platform/portable/system/file_size_limit.h"
 
@@ -12,16 +13,6 @@ std::string ProgramName(const char* path) {
   const std::string name = path == nullptr ? "" : path;
   const std::size_t slash = name.find_last_of('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// What follows the program's name, as Windows hands it to WinMain.
-std::string CommandLine(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
 }
 
 }  // namespace
@@ -38,7 +29,7 @@ int StartProgram(int argc, char** argv, const SdlDisplayOptions& options) {
         ProgramName(argc > 0 ? argv[0] : nullptr).c_str(), error.c_str());
     return 1;
   }
-  std::string commandLine = CommandLine(argc, argv);
+  std::string commandLine = WinMainCommandLine(argc, argv);
   const int result = RunWinMain(std::move(display), commandLine.data());
   // The program ends as when its window is closed; losing another program's window is a failure.
   const bool foreignWindowLost = options.foreign && *options.foreign->lost;

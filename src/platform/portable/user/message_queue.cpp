@@ -49,8 +49,12 @@ std::optional<MSG> MessageQueue::TakeDueTimer(const MessageFilter& filter, std::
   const std::optional<std::size_t> next = NextTimer(filter);
   if (!next || timers[*next].due > now) return std::nullopt;
   Timer& timer = timers[*next];
+  if (now - timer.due > MAX_CATCH_UP_MS) {
+    // Keep the timer's phase: skip whole periods until the oldest tick kept is within reach.
+    timer.due +=
+        (now - timer.due - MAX_CATCH_UP_MS + timer.period - 1) / timer.period * timer.period;
+  }
   timer.due += timer.period;
-  if (timer.due <= now) timer.due = now + timer.period;
   MSG message{};
   message.hwnd = timer.window;
   message.message = WM_TIMER;

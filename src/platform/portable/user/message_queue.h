@@ -23,6 +23,11 @@ struct MessageFilter {
 
 class MessageQueue {
  public:
+  // The layer sleeps on purpose for at most half a second (while nothing can be seen); a longer
+  // stall is the machine suspended or the process stopped: nobody saw its ticks, and replaying an
+  // hour of them would keep the window from input and pictures for seconds.
+  static constexpr std::uint64_t MAX_CATCH_UP_MS = 1000;
+
   void Post(const MSG& message);
   std::optional<MSG> TakePosted(const MessageFilter& filter);
 
@@ -30,7 +35,8 @@ class MessageQueue {
   void SetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC callback, std::uint64_t now);
   bool KillTimer(HWND window, UINT_PTR id);
   // The WM_TIMER of the timer that has been due longest, which then becomes due one period
-  // later; a timer that fell behind by more than a period skips the ticks it missed.
+  // later: a layer that slept through several periods gets every tick due since, one after
+  // another, still one pending per timer. Ticks more than MAX_CATCH_UP_MS behind are dropped.
   std::optional<MSG> TakeDueTimer(const MessageFilter& filter, std::uint64_t now);
   // How long until the next timer that the filter takes is due; none without such a timer.
   std::optional<std::uint64_t> TimeToNextTimer(const MessageFilter& filter,

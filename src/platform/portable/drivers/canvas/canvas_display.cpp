@@ -6,10 +6,12 @@
 // Escape and Ctrl+letter; none while the left Alt key is held, where Windows gives system
 // characters, and none with the Meta key, which belongs to the browser's own shortcuts); a click
 // or tap on the picture as the space bar's character; the page's viewport as the usable area;
-// drawing at most once per animation frame of the browser and nothing while the page is hidden;
 // a clock the page can hold (canvas_display.js); waiting for input or a timeout by giving the
 // page back its event loop (ASYNCIFY), so that the page stays responsive while the program
-// blocks in its message loop.
+// blocks in its message loop. While the page is seen, a wait with a timeout lasts until the
+// browser's next animation frame, whatever the timeout: the message loop then delivers every
+// tick due since, and the latest picture is drawn once, as the program goes back to waiting.
+// Nothing is drawn while the page is hidden.
 // Does not support: more than one window, closing the window (closing the page ends it),
 // resizing, minimizing.
 //
@@ -89,20 +91,15 @@ class CanvasWindow final : public NativeWindow {
     CanvasSetUp(title.c_str(), width, height);
     open = this;
   }
-  ~CanvasWindow() override {
-    open = nullptr;
-    if (frameRequest != 0) emscripten_cancel_animation_frame(frameRequest);
-  }
+  ~CanvasWindow() override { open = nullptr; }
   CanvasWindow(const CanvasWindow&) = delete;
   CanvasWindow& operator=(const CanvasWindow&) = delete;
 
   int Width() const override { return width; }
   int Height() const override { return height; }
   std::uint32_t* Pixels() override { return pixels.data(); }
-  // The browser shows at most one picture per animation frame: the latest is drawn then.
-  void Changed(const RECT&) override {
-    if (frameRequest == 0) frameRequest = emscripten_request_animation_frame(OnFrame, this);
-  }
+  // The latest picture is drawn when the program next waits (DrawIfChanged).
+  void Changed(const RECT&) override { changed = true; }
   void SetVisible(bool visible) override {
     shownByProgram = visible;
     if (visible) Changed(RECT{0, 0, width, height});
@@ -117,24 +114,24 @@ class CanvasWindow final : public NativeWindow {
     if (returned) CanvasLetHeldShowStep();
   }
 
+  // Draws the picture if it changed since it was last drawn, unless the page is hidden.
+  void DrawIfChanged() {
+    if (!changed || pageHidden) return;
+    changed = false;
+    std::transform(pixels.begin(), pixels.end(), shown.begin(), CanvasPixel);
+    CanvasDraw(shown.data(), width, height);
+  }
+
   WindowEvents& Events() { return events; }
 
  private:
-  static EM_BOOL OnFrame(double, void* data) {
-    auto& window = *static_cast<CanvasWindow*>(data);
-    window.frameRequest = 0;
-    std::transform(window.pixels.begin(), window.pixels.end(), window.shown.begin(), CanvasPixel);
-    CanvasDraw(window.shown.data(), window.width, window.height);
-    return EM_FALSE;
-  }
-
   WindowEvents& events;
   CanvasWindow*& open;
   int width;
   int height;
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, as the window's device context draws them
   std::vector<std::uint32_t> shown;   // the same pixels as the canvas takes them
-  long frameRequest = 0;              // the animation frame that will draw, if one is asked for
+  bool changed = false;               // since the picture was last drawn
   bool shownByProgram = false;        // drawing into a hidden window does nothing
   bool pageHidden = PageHidden();
 };
@@ -173,7 +170,9 @@ class CanvasDisplay final : public DisplayBackend {
 
   std::uint64_t NowMs() override { return static_cast<std::uint64_t>(CanvasNow()); }
 
+  // Everything due is done when the message loop waits: the picture is drawn then.
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
+    if (window != nullptr) window->DrawIfChanged();
     CanvasSleep(timeoutMs ? static_cast<double>(*timeoutMs) : -1.0);
   }
 

@@ -10,8 +10,7 @@ mergeInto(LibraryManager.library, {
   $CanvasClock: {
     held: false,
     heldAt: 0, // the clock's reading while held
-    behind: 0, // how far the clock is behind the page's: the time it was held, less up to a frame
-    // by which steps were taken early
+    behind: 0, // how far the clock is behind the page's: the time it was held
     step: true,
     wake: undefined,
     now: function () {
@@ -56,7 +55,7 @@ mergeInto(LibraryManager.library, {
     }
     if (!Module.canvasDisplayContext) {
       const canvas = document.getElementById('picture');
-      Module.canvasDisplayContext = canvas.getContext('2d', { alpha: false });
+      Module.canvasDisplayContext = canvas.getContext('2d', { alpha: false, desynchronized: true });
     }
     Module.canvasDisplayContext.putImageData(image, 0, 0);
   },
@@ -66,40 +65,30 @@ mergeInto(LibraryManager.library, {
     return CanvasClock.now();
   },
 
-  // Gives the page its event loop back until CanvasWake() is called or `timeoutMs` has passed on
-  // the program's clock (a negative timeout: until CanvasWake()). While the show is held, only a
-  // step it may take ends the wait by itself.
+  // Gives the page its event loop back until CanvasWake() is called or the wait is over (a
+  // negative timeout: only CanvasWake() ends it). While the show is held, only a step it may take
+  // ends the wait by itself.
   //
-  // The page is drawn once per animation frame, so the steps that fall due before the next frame
-  // is shown need not each wait for their moment: while the page is seen, the program's clock is
-  // let run up to one frame ahead of the page's, the steps within it are taken at once, and the
-  // page wakes the program once per frame instead of once per step. Steps stay 10 ms apart on the
-  // program's clock, a hundred a second.
+  // The page is drawn once per animation frame: while it is seen, a wait with a timeout ends at
+  // the next frame, whatever the timeout, and the program takes every step that fell due since,
+  // a hundred a second on the program's clock however many frames the browser shows. Where the
+  // browser holds frames back (a hidden page, a frame scrolled out of sight), the wait ends at
+  // most twice a second and the steps due are taken then.
   CanvasSleep__deps: ['$CanvasClock'],
   CanvasSleep: function (timeoutMs) {
-    const FRAME_MS = 1000 / 60;
+    const UNSEEN_WAIT_MS = 500;
     const clock = CanvasClock;
     // When the wait is over, the program's stack is rewound through this call again, and only
     // handleSleep may answer that. A wake from within a call of the program (CanvasWake may be
     // one) waits until that call has returned.
     return Asyncify.handleSleep((wakeUp) => {
-      if (timeoutMs >= 0) {
-        if (clock.held && clock.step) {
-          clock.step = false;
-          clock.heldAt += timeoutMs;
-          wakeUp();
-          return;
-        }
-        if (!clock.held) {
-          clock.step = false; // the step comes by itself
-          const due = clock.now() + timeoutMs;
-          if (!document.hidden && due <= performance.now() + FRAME_MS) {
-            clock.behind = performance.now() - due;
-            wakeUp();
-            return;
-          }
-        }
+      if (timeoutMs >= 0 && clock.held && clock.step) {
+        clock.step = false;
+        clock.heldAt += timeoutMs;
+        wakeUp();
+        return;
       }
+      if (timeoutMs >= 0 && !clock.held) clock.step = false; // the step comes by itself
       let frame;
       let timer;
       const wake = () => {
@@ -110,14 +99,8 @@ mergeInto(LibraryManager.library, {
       };
       clock.wake = () => queueMicrotask(wake);
       if (timeoutMs < 0 || clock.held) return;
-      if (document.hidden) {
-        timer = setTimeout(wake, timeoutMs);
-      } else {
-        frame = requestAnimationFrame(wake);
-        // Where the browser holds back frames of a page it still calls seen (a frame scrolled
-        // out of sight), the clock goes on all the same.
-        timer = setTimeout(wake, timeoutMs + FRAME_MS);
-      }
+      if (!document.hidden) frame = requestAnimationFrame(wake);
+      timer = setTimeout(wake, Math.max(timeoutMs, UNSEEN_WAIT_MS));
     });
   },
 

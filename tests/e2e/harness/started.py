@@ -1,0 +1,83 @@
+"""A program a test started, as the drivers start the viewer and the screensaver: its standard
+output and error go to files of its own, so that they can be read at any moment without ever
+blocking it, and every failure about it says what became of it (still running, or ended with
+which exit code) and what it wrote to its standard error."""
+
+import subprocess
+import tempfile
+
+# How long a program may take to end once it was asked to, on a busy machine.
+ENDING = 60
+
+
+class Started:
+    def __init__(self, command, env=None, **popen):
+        self.command = list(command)
+        self._stdout = tempfile.TemporaryFile()
+        self._stderr = tempfile.TemporaryFile()
+        popen.setdefault("stdin", subprocess.DEVNULL)
+        self.process = subprocess.Popen(self.command, env=env, stdout=self._stdout,
+                                        stderr=self._stderr, **popen)
+        self.pid = self.process.pid
+
+    def poll(self):
+        return self.process.poll()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait(self, timeout=ENDING):
+        """The exit code, once the program ended; an AssertionError that says its state if it
+        has not ended within `timeout` seconds."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"{self.name()} did not end within {timeout} s: "
+                                 f"{self.state()}") from None
+
+    def send_signal(self, number):
+        self.process.send_signal(number)
+
+    def terminate(self):
+        self.process.terminate()
+
+    @staticmethod
+    def _read(file):
+        file.seek(0)
+        return file.read()
+
+    def stdout(self):
+        """All it wrote to its standard output so far, as bytes."""
+        return self._read(self._stdout)
+
+    def stderr(self):
+        """All it wrote to its standard error so far, as text."""
+        return self._read(self._stderr).decode(errors="replace")
+
+    def name(self):
+        return " ".join(self.command[:1] + [a for a in self.command[1:] if a.startswith("-")])
+
+    def state(self):
+        """'still running' or 'ended with exit code N', and its standard error."""
+        code = self.process.poll()
+        state = "still running" if code is None else f"ended with exit code {code}"
+        errors = self.stderr()
+        return f"{state}; standard error: {errors!r}" if errors else f"{state}; no standard error"
+
+    def ended_cleanly(self):
+        """(exit code, standard error) once it ended, which a clean end has as (0, '')."""
+        return self.wait(), self.stderr()
+
+    def stop(self):
+        """Ends it if it still runs (SIGKILL) and closes its files."""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=ENDING)
+        self._stdout.close()
+        self._stderr.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
