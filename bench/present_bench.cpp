@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/portable/drivers/sdl/integer_scaling.h"
-#include "platform/portable/drivers/sdl/x11_shm_presenter.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
+#include "platform/portable/drivers/x11/x11_shm_presenter.h"
 #include "platform/portable/gdi/gdi_objects.h"
 #include "platform/win32.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 
 namespace {
 

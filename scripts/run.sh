@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the viewer.
+# Sets up, builds and starts the viewer with the arguments given, in the folder it is called
+# from (so that --picture PATH is taken as given there).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-scripts/setup.sh
-cmake --preset release
-cmake --build --preset release -j "$(nproc)"
-exec build/release/src/app/tintflux "$@"
+(cd "$root" && scripts/setup.sh && cmake --preset release >/dev/null &&
+   cmake --build --preset release -j "$(nproc)")
+exec "$root/build/release/src/app/tintflux" "$@"

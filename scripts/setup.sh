@@ -4,9 +4,10 @@
 #   scripts/setup.sh test      also what the tests and benchmarks need
 #   scripts/setup.sh windows   also the i686 MinGW-w64 cross compiler and 32-bit Wine
 #   scripts/setup.sh package   also what making and checking the packages needs
-#   scripts/setup.sh web       also Emscripten and Node.js for the web build, and the web test's
-#                              Node modules (tests/web/package-lock.json)
-# (any of them may be given). With TINTFLUX_SETUP=check it installs nothing: it only says what is
+#   scripts/setup.sh web       also Emscripten and Node.js for the web build
+# (any of them may be given). test and web together also fetch, with npm, the Node modules that
+# only the web tests use (tests/web/package-lock.json, into tests/web/node_modules); nothing else
+# needs the network. With TINTFLUX_SETUP=check it installs nothing, anywhere: it only says what is
 # missing, and fails then.
 set -euo pipefail
 
@@ -16,11 +17,15 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libxext-dev libxrender-dev libwayland-dev
           libdecor-0-plugin-1-cairo libpng-dev libgif-dev libwebp-dev)
 needs_i386=no
-web_tests=no
+test_group=no
+web_group=no
 
+web_test_modules_missing() {
+  [ $test_group = yes ] && [ $web_group = yes ] &&
+    ! [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]
+}
 install_web_test_modules() {
-  [ $web_tests = yes ] || return 0
-  [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] && return 0
+  web_test_modules_missing || return 0
   npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 }
 for group in "$@"; do
@@ -29,10 +34,11 @@ for group in "$@"; do
       # Openbox and Weston are the desktops of the end-to-end tests, libweston-10-dev builds
       # their test keyboard for Weston; Chromium plays the exports and the web build; webp's
       # webpinfo reads the WebP loops' chunks; the X11 screensaver daemon runs the viewer as its
-      # users do.
+      # users do; clang-format 14 checks the C++ files' format.
       packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
                  python3-pil ffmpeg chromium webp openbox wmctrl weston libweston-10-dev
-                 xscreensaver)
+                 xscreensaver clang-format-14)
+      test_group=yes
       ;;
     windows)
       # Its API tests under Wine build GoogleTest from the test group's /usr/src/googletest.
@@ -44,8 +50,7 @@ for group in "$@"; do
       ;;
     web)
       packages+=(emscripten nodejs)
-      command -v npm >/dev/null || packages+=(npm)  # some builds of nodejs bring their own
-      web_tests=yes
+      web_group=yes
       ;;
     *)
       echo "setup.sh: unknown group $group (test, windows, package, web)" >&2
@@ -54,17 +59,27 @@ for group in "$@"; do
   esac
 done
 
+# The web tests' modules come through npm (some builds of nodejs bring their own).
+if [ $test_group = yes ] && [ $web_group = yes ] && ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 cd "$(dirname "$0")/.."
+if [ "${TINTFLUX_SETUP:-}" = check ]; then
+  [ ${#missing[@]} -eq 0 ] || echo "tintflux needs these Debian packages: ${missing[*]}" >&2
+  if web_test_modules_missing; then
+    echo "tintflux's web tests need their Node modules: npm ci --prefix tests/web" >&2
+  fi
+  [ ${#missing[@]} -eq 0 ] && ! web_test_modules_missing
+  exit
+fi
 [ ${#missing[@]} -eq 0 ] && { install_web_test_modules; exit 0; }
 
-if [ "${TINTFLUX_SETUP:-}" = check ]; then
-  echo "tintflux needs these Debian packages: ${missing[*]}" >&2
-  exit 1
-elif [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
   as_root=(sudo)

@@ -20,19 +20,7 @@ struct WebpBytes : WebPData {
   WebpBytes& operator=(const WebpBytes&) = delete;
 };
 
-struct WebpFrame : WebPMuxFrameInfo {
-  WebpFrame() : WebPMuxFrameInfo{} { WebPDataInit(&bitstream); }
-  ~WebpFrame() { WebPDataClear(&bitstream); }
-  WebpFrame(const WebpFrame&) = delete;
-  WebpFrame& operator=(const WebpFrame&) = delete;
-};
-
 struct WebpMuxDeleter {
   void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
 };
 using WebpMux = std::unique_ptr<WebPMux, WebpMuxDeleter>;
-
-struct WebpAnimEncoderDeleter {
-  void operator()(WebPAnimEncoder* encoder) const { WebPAnimEncoderDelete(encoder); }
-};
-using WebpAnimEncoder = std::unique_ptr<WebPAnimEncoder, WebpAnimEncoderDeleter>;

@@ -1,5 +1,5 @@
-// Encodes a picture's colour cycling as a lossless animated WebP through libwebp's animation
-// encoder: the exact loop (pictures/cycling_loop.h), every frame decoding to exactly the picture's
+// Encodes a picture's colour cycling as a lossless animated WebP through libwebp's encoder and
+// muxer: the exact loop (pictures/cycling_loop.h), every frame decoding to exactly the picture's
 // colours, looping for ever.
 #pragma once
 

@@ -1,18 +1,20 @@
 #include "render/render_options.h"
 
+#include <algorithm>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "command_line/argument_reader.h"
 #include "command_line/escaped_argument.h"
 #include "command_line/whole_number.h"
 #include "patterns/pattern_generator.h"
-#include "pictures/webp_loop_encoder.h"
 
 namespace {
 
 // The counts are filled in from their definitions.
 constexpr std::string_view USAGE =
-    R"(Usage: tintflux-render [--format bmp|png|gif|webp|html] [--caption] [--presses N] [--size WxH]
+    R"(Usage: tintflux-render [--format {formats}] [--caption] [--presses N] [--size WxH]
                        OUTDIR
 
 Writes the pictures the viewer saves, without opening a window: OUTDIR/press-001.bmp ...
@@ -20,16 +22,8 @@ press-NNN.bmp, where press-k.bmp holds exactly the file the viewer writes after 
 press (pattern k mod {patterns} with its fresh palette, from the viewer's random stream as it runs
 from program start).
 
-  --format F    what each press is written as (default bmp):
-                  bmp  the viewer's own 8-bit BMP file
-                  png  the same picture as an 8-bit indexed PNG, press-NNN.png
-                  gif  its colour cycling as an animated GIF, press-NNN.gif: 128 frames, 20 ms
-                       each, two palette steps apart, looping for ever (2.56 s a loop)
-                  webp the same loop as a lossless animated WebP, press-NNN.webp (each side
-                       at most {webp_side})
-                  html a page that shows the picture cycling at the viewer's 100 steps a
-                       second, press-NNN.html: one file, no network; a click pauses
-  --caption     draw the caption into every picture, as the window shows it
+  --format F    what each press is written as (default {default_format}):
+{format_help}  --caption     draw the caption into every picture, as the window shows it
   --presses N   number of key presses to replay, 1 ... {presses} (default {patterns}: every pattern once)
   --size WxH    picture size in pixels, each side 1 ... {side} (default {width}x{height}, the viewer's)
   --help        show this text
@@ -49,20 +43,56 @@ created or written, 130 when interrupted, 1 for any other failure (standard outp
 cannot be written included).
 )";
 
-void Fill(std::string& text, std::string_view field, int value) {
+void Fill(std::string& text, std::string_view field, std::string_view value) {
   for (std::size_t at; (at = text.find(field)) != std::string::npos;) {
-    text.replace(at, field.size(), std::to_string(value));
+    text.replace(at, field.size(), value);
   }
+}
+
+void Fill(std::string& text, std::string_view field, int value) {
+  Fill(text, field, std::to_string(value));
+}
+
+// The formats' names joined: "bmp|png|gif" with "|", "bmp, png or gif" with ", " and " or ".
+std::string FormatNames(std::string_view separator, std::string_view lastSeparator) {
+  std::string names;
+  const std::span<const PictureFormat> formats = PictureFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) names += i + 1 < formats.size() ? separator : lastSeparator;
+    names += formats[i].name;
+  }
+  return names;
+}
+
+// The --format option's lines for each format: its name, and its help beside it.
+std::string FormatHelp() {
+  const std::string indent(18, ' ');
+  constexpr std::size_t NAME_WIDTH = 5;
+  std::string text;
+  for (const PictureFormat& format : PictureFormats()) {
+    std::string help = format.help;
+    Fill(help, "{max_side}", format.maxSide);
+    std::string name = format.name;
+    name.resize(std::max(name.size() + 1, NAME_WIDTH), ' ');
+    for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+      end = std::min(help.find('\n', start), help.size());
+      text += indent + name + help.substr(start, end - start) + "\n";
+      name.assign(name.size(), ' ');
+    }
+  }
+  return text;
 }
 
 }  // namespace
 
 std::string RenderUsage() {
   std::string text(USAGE);
+  Fill(text, "{formats}", FormatNames("|", "|"));
+  Fill(text, "{default_format}", PictureFormats().front().name);
+  Fill(text, "{format_help}", FormatHelp());
   Fill(text, "{patterns}", PATTERN_COUNT);
   Fill(text, "{presses}", MAX_PRESSES);
   Fill(text, "{side}", MAX_SIDE);
-  Fill(text, "{webp_side}", WEBP_MAX_SIDE);
   Fill(text, "{width}", PICTURE_WIDTH);
   Fill(text, "{height}", PICTURE_HEIGHT);
   return text;
@@ -80,15 +110,14 @@ void ParsePresses(std::string_view text, RenderOptions& options) {
 }
 
 void ParseFormat(std::string_view text, RenderOptions& options) {
-  for (const PictureFormat format : {PictureFormat::BMP, PictureFormat::PNG, PictureFormat::GIF,
-                                     PictureFormat::WEBP, PictureFormat::HTML}) {
-    if (text == FormatExtension(format)) {
+  for (const PictureFormat& format : PictureFormats()) {
+    if (text == format.name) {
       options.format = format;
       return;
     }
   }
-  throw ArgumentError("--format " + EscapedArgument(text) +
-                      ": expected bmp, png, gif, webp or html");
+  throw ArgumentError("--format " + EscapedArgument(text) + ": expected " +
+                      FormatNames(", ", " or "));
 }
 
 void ParseSize(std::string_view text, RenderOptions& options) {
@@ -109,31 +138,15 @@ void ParseSize(std::string_view text, RenderOptions& options) {
 }
 
 void CheckSizeFitsFormat(const RenderOptions& options) {
-  if (options.format == PictureFormat::WEBP &&
-      (options.width > WEBP_MAX_SIDE || options.height > WEBP_MAX_SIDE)) {
-    throw ArgumentError(
-        "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-        ": too large for webp, each side can be at most " + std::to_string(WEBP_MAX_SIDE));
+  const PictureFormat& format = options.format;
+  if (options.width > format.maxSide || options.height > format.maxSide) {
+    throw ArgumentError("--size " + std::to_string(options.width) + "x" +
+                        std::to_string(options.height) + ": too large for " + format.name +
+                        ", each side can be at most " + std::to_string(format.maxSide));
   }
 }
 
 }  // namespace
-
-const char* FormatExtension(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::PNG:
-      return "png";
-    case PictureFormat::GIF:
-      return "gif";
-    case PictureFormat::WEBP:
-      return "webp";
-    case PictureFormat::HTML:
-      return "html";
-    case PictureFormat::BMP:
-      break;
-  }
-  return "bmp";
-}
 
 RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   RenderOptions options;

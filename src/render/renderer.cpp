@@ -40,7 +40,7 @@ int Print(const std::string& text) {
 
 std::string PressFileName(int press, PictureFormat format) {
   char name[32];
-  std::snprintf(name, sizeof name, "press-%03d.%s", press, FormatExtension(format));
+  std::snprintf(name, sizeof name, "press-%03d.%s", press, format.extension);
   return name;
 }
 
@@ -212,7 +212,7 @@ int RunRenderer(int argc, const char* const* argv) {
   if (options.version) return Print("tintflux " TINTFLUX_VERSION "\n");
 
   if (!FormatBuilt(options.format)) {
-    return Fail(std::string("--format ") + FormatExtension(options.format) +
+    return Fail(std::string("--format ") + options.format.name +
                     ": not in this build, which writes BMP files only",
                 EXIT_BAD_ARGUMENT);
   }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 #include "screensaver/daemon_options.h"
 #include "screensaver/next_picture_interval.h"
 

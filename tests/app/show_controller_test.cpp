@@ -16,8 +16,8 @@
 #include "patterns/palette_maker.h"
 #include "patterns/pattern_generator.h"
 #include "patterns/random_source.h"
-#include "platform/portable/gdi/gdi_objects.h"
 #include "platform/portable/drivers/headless/headless_display.h"
+#include "platform/portable/gdi/gdi_objects.h"
 
 namespace {
 

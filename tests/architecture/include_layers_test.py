@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Every include goes downward: the folders of src/ (each platform/ door header on its own), linked
-by their sources' #include lines as the Linux build compiles them, must form no cycle. Prints the
-layers, the lowest first, a folder one above the highest it includes; --source names the tree."""
+"""Every include goes downward: each folder of src/ (each platform/ door header on its own)
+includes, in the sources the Linux build compiles, only folders of layers below its own in LAYERS.
+Prints the layers with what each folder includes; --source names the tree."""
 
 import argparse
 import collections
@@ -11,6 +11,38 @@ import sys
 
 BRANCH = re.compile(r"\s*#\s*(ifdef|ifndef|if|elif|else|endif)\b(.*)")
 INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
+
+# The layers of src/, the lowest first. A folder includes only folders of the layers below its
+# own: those of one layer are peers and include none of each other. A new folder takes its place
+# here, and an include that would go against the order fails, however unrelated the folders were.
+LAYERS = [
+    # What every part may use: the command line's parsing, our layer's Win32 types.
+    ["command_line", "platform/portable"],
+    ["platform/dib_layout.h"],
+    # Our Win32-style layer, from the bottom up.
+    ["platform/portable/gdi"],
+    ["platform/portable/display"],
+    ["platform/portable/user"],
+    # The door to the display services, and what the system offers beside them.
+    ["platform/win32.h"],
+    ["platform/portable/system"],
+    ["platform/portable/posix"],
+    # The display drivers, peers behind the display interface, and what some of them share.
+    ["platform/portable/drivers/presenting"],
+    ["platform/portable/drivers/x11", "platform/portable/drivers/wayland"],
+    ["platform/portable/drivers/canvas", "platform/portable/drivers/headless",
+     "platform/portable/drivers/sdl"],
+    # How a program's main starts it on a display.
+    ["platform/portable/startup"],
+    # The program, above the platform.
+    ["imaging"],
+    ["patterns", "pictures"],
+    ["window"],
+    ["app"],
+    # The front ends, peers.
+    ["render", "screensaver", "web"],
+    ["viewer"],
+]
 
 
 def node(path):
@@ -61,36 +93,35 @@ def include_graph(src):
     return edges
 
 
-def layers(edges):
-    """{node: layer}, or raises ValueError naming a cycle."""
-    layer, visiting = {}, []
-
-    def visit(here):
-        if here in visiting:
-            raise ValueError(" -> ".join(visiting[visiting.index(here):] + [here]))
-        if here not in layer:
-            visiting.append(here)
-            layer[here] = max((visit(there) + 1 for there in edges[here]), default=0)
-            visiting.pop()
-        return layer[here]
-
-    for here in sorted(edges):
-        visit(here)
-    return layer
+def against_the_order(edges, layer_of):
+    """Every include of the graph that does not go to a lower layer, and every folder the layers
+    do not name, as messages."""
+    faults = [f"{here} is in none of the LAYERS of {os.path.basename(__file__)}"
+              for here in sorted(edges) if here not in layer_of]
+    for here in sorted(set(edges) & set(layer_of)):
+        for there in sorted(edges[here]):
+            if there in layer_of and layer_of[there] >= layer_of[here]:
+                kind = "a peer" if layer_of[there] == layer_of[here] else "a higher layer"
+                faults.append(f"{here} includes {there}, {kind}")
+    return faults
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--source", required=True, help="the src/ folder")
-    src = parser.parse_args().source
-    try:
-        found = layers(include_graph(src))
-    except ValueError as cycle:
-        print(f"an include goes upward: {cycle}", file=sys.stderr)
-        return 1
-    for number in sorted(set(found.values())):
-        print(number, " ".join(sorted(n for n, at in found.items() if at == number)))
-    return 0
+    edges = include_graph(parser.parse_args().source)
+    layer_of = {folder: number for number, layer in enumerate(LAYERS) for folder in layer}
+    for number, layer in enumerate(LAYERS):
+        for folder in layer:
+            if folder in edges:
+                print(number, folder, "->", " ".join(sorted(edges[folder])))
+    absent = sorted(set(layer_of) - set(edges))
+    if absent:
+        print("declared, not in the tree:", " ".join(absent))
+    faults = against_the_order(edges, layer_of)
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":

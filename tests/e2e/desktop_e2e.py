@@ -13,10 +13,11 @@ import tempfile
 import time
 import unittest
 
-from harness import driver, programs, shots, wine, xsession
+from harness import driver, programs, shots, started, wine, xsession
 from harness.bmp import Bmp
 from harness.cycling import CAPTION_COLUMNS, CAPTION_ROWS, matching_rotation, rotated
 from harness.waiting import wait_until, wait_for_file
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -58,8 +59,9 @@ class ViewerUnderOpenbox(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        cls.renders = programs.Renders(RENDER, 44)
-        cls.start_picture = Bmp(cls.render(44))  # pattern 0 with its fresh palette
+        cls.renders = programs.Renders(RENDER, PATTERN_COUNT)
+        # Pattern 0 with its fresh palette.
+        cls.start_picture = Bmp(cls.renders.press(PATTERN_COUNT))
         cls.prefix = os.path.join(cls.tmp.name, "prefix")
         if VIEWER_EXE:
             wine.make_prefix(cls.prefix)
@@ -71,10 +73,6 @@ class ViewerUnderOpenbox(unittest.TestCase):
         cls.renders.cleanup()
         cls.tmp.cleanup()
 
-    @classmethod
-    def render(cls, press):
-        return cls.renders.press(press)
-
     def setUp(self):
         self.picture = os.path.join(self.tmp.name, "tintflux.bmp")
         if os.path.exists(self.picture):
@@ -82,22 +80,16 @@ class ViewerUnderOpenbox(unittest.TestCase):
         self.x = xsession.Openbox(*SCREEN).__enter__()
         self.addCleanup(self.x.__exit__, None, None, None)
 
-    def start(self, *args, command=None, env=None, timeout=60):
-        viewer = subprocess.Popen(command or [VIEWER, "--picture", self.picture, *args],
-                                  env=env or self.x.env(),
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE)
-        self.addCleanup(programs.stop, viewer)
-        window = self.x.find_window("WindowEngine", timeout=timeout)
-        self.assertIsNotNone(window, "the window never appeared")
+    def start(self, *args, command=None, env=None):
+        viewer, window = started.start(self, self.x,
+                                       command or [VIEWER, "--picture", self.picture, *args],
+                                       env=env)
         self.x.activate(window)
         return viewer, window
 
     def close_and_expect_clean_exit(self, viewer, window):
-        self.x.close_through_manager(window)
-        code = viewer.wait(timeout=30)
-        errors = viewer.stderr.read().decode(errors="replace")
-        self.assertEqual((code, errors), (0, ""))
+        started.close_and_expect_clean_exit(self, viewer,
+                                            lambda: self.x.close_through_manager(window))
 
     def settled_shot(self, window, name):
         """The client area after the next ticks have painted it."""
@@ -151,7 +143,7 @@ class ViewerUnderOpenbox(unittest.TestCase):
         if not VIEWER_EXE:
             return
         viewer, window = self.start(command=["wine", VIEWER_EXE],
-                                    env=wine.env(self.prefix, self.x.display), timeout=120)
+                                    env=wine.env(self.prefix, self.x.display))
         wine_size, wine_maximized, wine_resized = self.grow_as_a_user_would(window, "wine")
         self.assertEqual(wine_size, size, "maximized, the two builds' client areas differ")
         for shot in (wine_maximized, wine_resized):
@@ -216,13 +208,9 @@ class ViewerUnderOpenbox(unittest.TestCase):
                                (192, {}, (638, 478)),
                                (191, {}, PICTURE_SIZE)):
             with xsession.Xvfb(*SCREEN, dpi=dpi) as x:
-                viewer = subprocess.Popen([VIEWER], env=x.env(**env), stdin=subprocess.DEVNULL,
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                self.addCleanup(programs.stop, viewer)
-                window = x.find_window("WindowEngine")
-                self.assertIsNotNone(window, "the window never appeared")
+                viewer, window = started.start(self, x, [VIEWER], env=x.env(**env))
                 self.assertEqual(x.geometry(window)[2:], size, f"{dpi} dpi, {env}")
-                programs.stop(viewer)
+                viewer.stop()
 
     def test_full_screen_leaves_the_show_alone(self):
         viewer, window = self.start()
@@ -250,7 +238,7 @@ class ViewerUnderOpenbox(unittest.TestCase):
         # Neither key advanced the pattern: the next character key saves the first press.
         self.assertFalse(os.path.exists(self.picture))
         self.x.type_keys(window, "a")
-        self.assertEqual(wait_for_file(self.picture, self.render(1)), self.render(1))
+        self.assertEqual(wait_for_file(self.picture, self.renders.press(1)), self.renders.press(1))
         self.close_and_expect_clean_exit(viewer, window)
 
 

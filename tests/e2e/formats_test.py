@@ -20,6 +20,7 @@ except ImportError:  # said when the run starts
 from harness import driver
 from harness.bmp import Bmp
 from harness.cycling import LOOP_FRAMES, frame_colors
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 PARSER.add_argument("--render", required=True, help="the tintflux-render program")
@@ -110,8 +111,8 @@ class PngTest(Exports):
 
     def test_every_reader_sees_the_bmp_at_every_pixel(self):
         cases = [
-            ([], 44),
-            (["--caption"], 44),
+            ([], PATTERN_COUNT),
+            (["--caption"], PATTERN_COUNT),
             (["--size", "3x5", "--presses", "2"], 2),
             (["--size", "1x1", "--presses", "1", "--caption"], 1),
             (["--size", "17x400", "--presses", "3", "--caption"], 3),

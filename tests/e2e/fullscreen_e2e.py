@@ -10,11 +10,10 @@ import tempfile
 import time
 import unittest
 
-from harness import driver, programs, shots, xsession
+from harness import driver, programs, shots, started, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.fitted import PICTURE_SIZE, wait_for_fitted
-from harness.started import Started
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -33,10 +32,8 @@ class FullScreen(unittest.TestCase):
         self.addCleanup(self.tmp.cleanup)
 
     def start(self, x, *args):
-        viewer = Started([VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"), *args],
-                         env=x.env())
-        self.addCleanup(viewer.stop)
-        return viewer, x.window_of(viewer)
+        return started.start(self, x, [VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"),
+                                       *args])
 
     def wait_for_geometry(self, x, window, wanted):
         return x.wait_for_geometry(window, lambda geometry: geometry == wanted)
@@ -46,10 +43,6 @@ class FullScreen(unittest.TestCase):
                                          self.start_picture, timeout=60)
         shots.save_png(shot, SCREENSHOTS, name)
         self.assertIsNone(mismatch)
-
-    def end(self, viewer):
-        viewer.terminate()
-        self.assertEqual(viewer.ended_cleanly(), (0, ""))
 
     def test_without_a_window_manager_the_window_takes_the_screen(self):
         for screen in ((1024, 768), (1920, 1080)):
@@ -73,7 +66,7 @@ class FullScreen(unittest.TestCase):
                     self.assertEqual(self.wait_for_geometry(x, window, windowed), windowed, key)
                 self.assertFalse(os.path.exists(os.path.join(self.tmp.name, "p.bmp")),
                                  "a full-screen key advanced the pattern")
-                self.end(viewer)
+                started.close_and_expect_clean_exit(self, viewer)
 
     def test_a_later_window_is_covered_by_none_when_the_screen_is_taken(self):
         with xsession.Xvfb(1024, 768) as x:
@@ -83,7 +76,7 @@ class FullScreen(unittest.TestCase):
                              (0, 0, 1024, 768))
             # The whole screen is ours: the root shows nothing of its own anywhere.
             self.expect_fitted(x, (1024, 768), "bare-f11")
-            self.end(viewer)
+            started.close_and_expect_clean_exit(self, viewer)
 
     def test_the_window_managers_full_screen_is_the_same_as_f11s(self):
         screen = (1024, 768)
@@ -116,7 +109,7 @@ class FullScreen(unittest.TestCase):
             x.type_keys(window, "F11")
             self.assertEqual(self.wait_for_geometry(x, window, full), full)
             self.expect_fitted(x, screen, "openbox-f11-after-manager")
-            self.end(viewer)
+            started.close_and_expect_clean_exit(self, viewer)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,9 @@
 """tintflux-render's web pages in a real browser: headless Chromium, cut off from the network,
 opens each page from disk. Its canvas must show exactly the picture of the same press's BMP file at
 the palette step the page reports, the steps must follow the clock at 100 a second, the screen must
-show the canvas sharp at the largest whole scale that fits, a click must pause and go on, and with
-reduced motion asked for the page starts paused. The page file itself holds the BMP's palette and
-indexes and asks for nothing outside."""
+show the canvas sharp at the largest whole scale that fits, a click, Space and Enter must pause and
+go on, axe-core must find nothing to mend, and with reduced motion asked for the page starts
+paused. The page file itself holds the BMP's palette and indexes and asks for nothing outside."""
 import base64
 import os
 import re
@@ -18,6 +18,14 @@ import zlib
 from harness import browser, driver
 from harness.bmp import Bmp
 from harness.cycling import colors_after
+from harness.patterns import PATTERN_COUNT
+
+# Space and Enter as a keyboard gives them.
+KEYS = [{"key": " ", "code": "Space", "key_code": 32, "text": " "},
+        {"key": "Enter", "code": "Enter", "key_code": 13, "text": "\r"}]
+PRESSED = 'document.getElementById("picture").getAttribute("aria-pressed")'
+AXE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web",
+                   "node_modules", "axe-core", "axe.min.js")
 
 PARSER = driver.parser(__doc__)
 PARSER.add_argument("--render", required=True, help="the tintflux-render program")
@@ -168,6 +176,51 @@ class PageTest(unittest.TestCase):
                 self.assert_shows(going, bmp, "going on")
                 page.assert_alone()
 
+    def test_space_and_enter_pause_and_go_on_as_a_click_does(self):
+        path, bmp = self.pages["plain"]
+        page = Page(self, path)
+        for key in KEYS:
+            with self.subTest(key=key["key"]):
+                page.sample()
+                page.browser.press(**key)
+                paused = page.sample()
+                self.assertEqual(paused["paused"], "true")
+                self.assertEqual(page.browser.evaluate(PRESSED), "true")
+                time.sleep(0.3)
+                still = page.sample()
+                self.assertEqual(still["step"], paused["step"], "the picture moved while paused")
+                self.assert_shows(still, bmp, "paused")
+                page.browser.press(**key)
+                time.sleep(0.3)
+                going = page.sample()
+                self.assertEqual(going["paused"], "false")
+                self.assertEqual(page.browser.evaluate(PRESSED), "false")
+                self.assertGreater(going["step"], still["step"])
+        page.assert_alone()
+
+    def test_the_page_is_named_for_assistive_technology_and_passes_axe(self):
+        self.assertTrue(os.path.isfile(AXE), f"{AXE} is missing: scripts/setup.sh test web")
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        for paused in (False, True):
+            with self.subTest(paused=paused):
+                page = Page(self, self.pages["plain"][0])
+                page.sample()
+                if paused:
+                    page.browser.press(**KEYS[0])
+                page.browser.evaluate(axe + ";true")
+                violations = page.browser.evaluate(
+                    "axe.run(document).then((r) => r.violations.map((v) => v.id + ': ' + v.help"
+                    " + ' ' + v.nodes.map((n) => n.html).join(' ')))")
+                self.assertEqual(violations, [])
+                named = page.browser.evaluate("""(() => {
+                  const canvas = document.getElementById("picture");
+                  return [canvas.getAttribute("role"), canvas.getAttribute("aria-label"),
+                          canvas.tabIndex, document.querySelector("main h1")?.textContent];
+                })()""")
+                self.assertEqual(named, ["button", "Pause the colour cycling", 0,
+                                         "tintflux picture"])
+
     def test_reduced_motion_starts_paused_until_a_click(self):
         path, bmp = self.pages["captioned"]
         page = Page(self, path, reduced_motion=True)
@@ -253,11 +306,11 @@ class PageFileTest(unittest.TestCase):
 
     def test_the_page_is_one_small_file_that_asks_for_nothing(self):
         with tempfile.TemporaryDirectory(prefix="tintflux-page-file-test-") as work:
-            result = subprocess.run([RENDER, "--format", "html", "--presses", "44", work],
+            result = subprocess.run([RENDER, "--format", "html", "--presses", str(PATTERN_COUNT), work],
                                     capture_output=True, timeout=120)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(sorted(os.listdir(work)),
-                             [f"press-{k:03d}.html" for k in range(1, 45)])
+                             [f"press-{k:03d}.html" for k in range(1, PATTERN_COUNT + 1)])
             for name in os.listdir(work):
                 with open(os.path.join(work, name), "rb") as f:
                     page = f.read()

@@ -17,6 +17,7 @@ import unittest
 
 from harness import driver
 from harness.waiting import wait_until
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 PARSER.add_argument("--render", required=True, help="the tintflux-render program")
@@ -79,19 +80,20 @@ class RenderTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return result
 
-    def test_fresh_run_writes_44_pictures_of_the_viewer(self):
+    def test_fresh_run_writes_a_picture_of_every_pattern_as_the_viewer_saves_it(self):
         out = self.path("out")
         result = self.render(out)
         names = sorted(os.listdir(out))
-        self.assertEqual(names, [f"press-{k:03d}.bmp" for k in range(1, 45)])
+        self.assertEqual(names, [f"press-{k:03d}.bmp" for k in range(1, PATTERN_COUNT + 1)])
         for name in names:
             self.assertEqual(os.path.getsize(os.path.join(out, name)), 77878, name)
         self.assertIn("press-001.bmp", result.stdout)
-        self.assertIn("press-044.bmp", result.stdout)
+        self.assertIn(f"press-{PATTERN_COUNT:03d}.bmp", result.stdout)
         self.assertEqual(result.stderr, "")
 
-        # The 44th press wraps to pattern 0, which depends on no random value: the start-up rings.
-        width, height, palette, rows = read_bmp(os.path.join(out, "press-044.bmp"))
+        # The last press wraps to pattern 0, which depends on no random value: the start-up rings.
+        last = os.path.join(out, f"press-{PATTERN_COUNT:03d}.bmp")
+        width, height, palette, rows = read_bmp(last)
         self.assertEqual((width, height), (320, 240))
         self.assertEqual(rows, rings(320, 240))
         # The sine palette: blue, green and red humps.
@@ -112,25 +114,27 @@ class RenderTest(unittest.TestCase):
     def test_second_run_gives_identical_files(self):
         self.render(self.path("first"))
         self.render("--presses", "50", self.path("second"))
-        for k in range(1, 45):
+        for k in range(1, PATTERN_COUNT + 1):
             name = f"press-{k:03d}.bmp"
             with open(self.path("first", name), "rb") as a, open(self.path("second", name), "rb") as b:
                 self.assertEqual(a.read(), b.read(), name)
 
     def test_presses_continue_the_one_stream(self):
-        # Press 45 shows pattern 1 again, but after 44 calls' draws: its fan is the same, while
-        # pattern 10's jittered centres (press 10 against press 54) have moved.
+        # The press after the last pattern shows pattern 1 again, but after a round of calls'
+        # draws: its fan is the same, while pattern 10's jittered centres have moved.
         out = self.path("out")
-        self.render("--presses", "54", out)
-        self.assertEqual(read_bmp(os.path.join(out, "press-045.bmp"))[3],
-                         read_bmp(os.path.join(out, "press-001.bmp"))[3])
-        self.assertNotEqual(read_bmp(os.path.join(out, "press-054.bmp"))[3],
-                            read_bmp(os.path.join(out, "press-010.bmp"))[3])
+        self.render("--presses", str(PATTERN_COUNT + 10), out)
+
+        def rows(press):
+            return read_bmp(os.path.join(out, f"press-{press:03d}.bmp"))[3]
+
+        self.assertEqual(rows(PATTERN_COUNT + 1), rows(1))
+        self.assertNotEqual(rows(PATTERN_COUNT + 10), rows(10))
 
     def test_large_size(self):
         out = self.path("big")
         self.render("--size", "1920x1080", out)
-        self.assertEqual(len(os.listdir(out)), 44)
+        self.assertEqual(len(os.listdir(out)), PATTERN_COUNT)
         self.assertEqual(os.path.getsize(os.path.join(out, "press-001.bmp")),
                          HEADER_BYTES + 1920 * 1080)
         width, height, _, rows = read_bmp(os.path.join(out, "press-044.bmp"))

@@ -13,7 +13,7 @@ import tempfile
 import time
 import unittest
 
-from harness import driver, xsession
+from harness import driver, programs, started, xsession
 from harness.waiting import wait_for_file
 
 PARSER = driver.parser(__doc__)
@@ -26,17 +26,11 @@ TEMPORARY_PREFIX = ".tintflux-"
 class SaveRules(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.renders = tempfile.TemporaryDirectory()
-        subprocess.run([RENDER, "--presses", "3", cls.renders.name], check=True,
-                       capture_output=True)
+        cls.renders = programs.Renders(RENDER, 3)
 
     @classmethod
     def tearDownClass(cls):
         cls.renders.cleanup()
-
-    def render(self, press):
-        with open(os.path.join(self.renders.name, f"press-{press:03d}.bmp"), "rb") as f:
-            return f.read()
 
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -45,19 +39,14 @@ class SaveRules(unittest.TestCase):
         self.addCleanup(self.x.__exit__, None, None, None)
 
     def start_viewer(self, picture, preexec_fn=None):
-        viewer = subprocess.Popen([VIEWER, "--picture", picture], env=self.x.env(),
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  preexec_fn=preexec_fn)
-        self.addCleanup(lambda: viewer.poll() is None and viewer.kill())
-        window = self.x.find_window("WindowEngine")
-        self.assertIsNotNone(window, "the window never appeared")
-        return viewer, window
+        return started.start(self, self.x, [VIEWER, "--picture", picture], preexec_fn=preexec_fn)
 
     def close(self, viewer, window):
+        """Closes the window; what the viewer, ending with 0, wrote to its standard error."""
         self.x.close_window(window)
-        _, stderr = viewer.communicate(timeout=10)
-        self.assertEqual(viewer.returncode, 0, stderr)
-        return stderr.decode()
+        code, stderr = viewer.ended_cleanly()
+        self.assertEqual(code, 0, stderr)
+        return stderr
 
     def test_a_device_at_the_picture_is_left_as_it_is_and_said_once(self):
         device = os.path.join(self.folder.name, "null")
@@ -81,7 +70,7 @@ class SaveRules(unittest.TestCase):
         picture = os.path.join(self.folder.name, "p" * 246 + ".bmp")
         viewer, window = self.start_viewer(picture)
         self.x.type_keys(window, "a")
-        self.assertEqual(wait_for_file(picture, self.render(1)), self.render(1))
+        self.assertEqual(wait_for_file(picture, self.renders.press(1)), self.renders.press(1))
         self.assertEqual(self.close(viewer, window), "")
         self.assertEqual(os.listdir(self.folder.name), [os.path.basename(picture)])
 
@@ -105,7 +94,7 @@ class SaveRules(unittest.TestCase):
         self.assertTrue(left[0].startswith(TEMPORARY_PREFIX), left)
         viewer, window = self.start_viewer(picture)
         self.x.type_keys(window, "a")
-        self.assertEqual(wait_for_file(picture, self.render(1)), self.render(1))
+        self.assertEqual(wait_for_file(picture, self.renders.press(1)), self.renders.press(1))
         self.assertEqual(self.close(viewer, window), "")
         self.assertEqual(os.listdir(self.folder.name), ["mine.bmp"])
 
@@ -119,8 +108,7 @@ class SaveRules(unittest.TestCase):
             left = []
             while not left and viewer.poll() is None and typist.poll() is None:
                 left = [name for name in os.listdir(self.folder.name) if name != "mine.bmp"]
-            viewer.send_signal(signal.SIGKILL)
-            viewer.communicate()
+            viewer.stop()
             typist.kill()
             typist.wait()
             left = [name for name in os.listdir(self.folder.name) if name != "mine.bmp"]

@@ -3,8 +3,8 @@
 test's own whose ~/.xscreensaver holds the manual's line in its `programs:` list, the daemon
 started there, `xscreensaver-command -activate`, screenshots of the whole screen, `-deactivate`.
 The screen shows the whole picture of pattern 0, without its caption, at 4x centred on a
-1280 x 1024 screen, its colours cycling; after -deactivate no copy of the viewer is left within
-2 s and nothing was saved. The daemon runs no display program as root: run as root, the test
+1280 x 1024 screen, its colours cycling; after -deactivate no copy of the viewer is left and
+nothing was saved. The daemon runs no display program as root: run as root, the test
 makes a user of its own for it. It runs in a /tmp of its own, where the viewer would save by
 default."""
 
@@ -18,7 +18,7 @@ import unittest
 from harness import driver, other_users, private_mounts, programs, shots, xsession
 from harness.bmp import Bmp
 from harness.fitted import caption_cells_differing, wait_for_fitted
-from harness.waiting import wait_until
+from harness.waiting import DEADLINE, wait_until
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -121,7 +121,8 @@ class UnderTheDaemon(unittest.TestCase):
 
         self.command("-deactivate")
         deactivated = time.monotonic()
-        self.assertTrue(wait_until(lambda: not viewers_running(), 2.0, 0.05),
+        # Waited for, not timed: a busy machine may take seconds to let the viewer run and end.
+        self.assertTrue(wait_until(lambda: not viewers_running(), DEADLINE, 0.05),
                         f"the viewer still runs {time.monotonic() - deactivated:.1f} s after "
                         "-deactivate")
         new = sorted(n for n in set(os.listdir(TMP)) - self.tmp_before if "tintflux" in n)

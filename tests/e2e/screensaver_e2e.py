@@ -8,15 +8,16 @@ of its own, where the viewer would save by default."""
 
 import os
 import signal
-import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import driver, private_mounts, programs, shots, xsession
+from harness import driver, private_mounts, programs, shots, started, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.fitted import caption_cells_differing, fitted_picture, wait_for_fitted
+from harness.patterns import PATTERN_COUNT
+from harness.waiting import DEADLINE
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -30,8 +31,8 @@ TMP = "/tmp"
 class Screensaver(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        renders = programs.Renders(RENDER, 44)
-        cls.first = Bmp(renders.press(44))  # pattern 0 with its fresh palette
+        renders = programs.Renders(RENDER, PATTERN_COUNT)
+        cls.first = Bmp(renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
         cls.second = Bmp(renders.press(1))  # pattern 1
         renders.cleanup()
 
@@ -50,13 +51,11 @@ class Screensaver(unittest.TestCase):
         return window
 
     def start(self, *args, **env):
-        process = subprocess.Popen([VIEWER, *args], env=self.x.env(**env),
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        self.addCleanup(programs.stop, process)
+        process = started.Started([VIEWER, *args], env=self.x.env(**env))
+        self.addCleanup(process.stop)
         return process
 
-    def wait_for_fitted(self, target, size, picture, name, timeout=20.0):
+    def wait_for_fitted(self, target, size, picture, name, timeout=DEADLINE):
         shot, mismatch = wait_for_fitted(lambda: self.x.screenshot(target), size, picture,
                                          timeout)
         shots.save_png(shot, SCREENSHOTS, name)
@@ -73,13 +72,13 @@ class Screensaver(unittest.TestCase):
         return matching_rotation(fitted_picture(shot, size), self.first), before, after
 
     def expect_end(self, process, code, lines):
-        out, err = process.communicate(timeout=10)
-        self.assertEqual(process.returncode, code, err)
-        self.assertEqual(len(err.decode().splitlines()), lines, err)
+        ended, err = process.wait(), process.stderr()
+        self.assertEqual(ended, code, err)
+        self.assertEqual(len(err.splitlines()), lines, err)
         # Other programs on the machine make files of their own there meanwhile.
         new = sorted(n for n in set(os.listdir(TMP)) - self.tmp_before if "tintflux" in n)
         self.assertEqual(new, [], "a file was saved")
-        return err.decode()
+        return err
 
     def test_window_id_draws_cycling_fitted_and_follows_resizes(self):
         window = self.make_window(640, 480)
@@ -153,11 +152,8 @@ class Screensaver(unittest.TestCase):
 
     def test_two_at_once_and_beside_the_viewer(self):
         # No lock: a preview and the screensaver itself may run together, and beside a viewer.
-        viewer = subprocess.Popen([VIEWER, "--picture", os.path.join(self.tmp.name, "v.bmp")],
-                                  env=self.x.env(), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        self.addCleanup(programs.stop, viewer)
-        self.assertIsNotNone(self.x.find_window("WindowEngine"))
+        viewer, _ = started.start(self, self.x,
+                                  [VIEWER, "--picture", os.path.join(self.tmp.name, "v.bmp")])
         # Apart from the viewer's window in the middle of the screen.
         windows = [self.make_window(330, 250), self.make_window(320, 240, 0, 520)]
         processes = [self.start("--window-id", str(w.id)) for w in windows]
@@ -172,9 +168,7 @@ class Screensaver(unittest.TestCase):
             self.assertIsNotNone(second)
             self.assertNotEqual(first, second, "a copy does not cycle")
         for process in processes:
-            process.send_signal(signal.SIGTERM)
-            out, err = process.communicate(timeout=10)
-            self.assertEqual((process.returncode, err), (0, b""))
+            started.close_and_expect_clean_exit(self, process)
         self.assertIsNone(viewer.poll())
 
 

@@ -19,7 +19,7 @@ import threading
 import time
 import unittest
 
-from harness import driver, private_mounts, xsession
+from harness import driver, private_mounts, programs, started, xsession
 from harness.other_users import OtherUsers, cannot_make_users
 from harness.waiting import wait_for_file, wait_until
 
@@ -56,18 +56,12 @@ class SharedFolder(unittest.TestCase):
         cls.addClassCleanup(shutil.rmtree, cls.bin)
         os.chmod(cls.bin, 0o755)
         cls.viewer = shutil.copy(VIEWER, cls.bin)
-        cls.renders = tempfile.mkdtemp(prefix="tintflux-shared-renders-", dir=SHARED)
-        cls.addClassCleanup(shutil.rmtree, cls.renders)
-        subprocess.run([RENDER, "--presses", "200", cls.renders], check=True,
-                       capture_output=True)
+        cls.renders = programs.Renders(RENDER, 200)
+        cls.addClassCleanup(cls.renders.cleanup)
         print(f"\nkernel: protected_symlinks={kernel_protection('protected_symlinks')} "
               f"protected_hardlinks={kernel_protection('protected_hardlinks')} "
               f"protected_regular={kernel_protection('protected_regular')} "
               f"protected_fifos={kernel_protection('protected_fifos')}", file=sys.stderr)
-
-    def render(self, press):
-        with open(os.path.join(self.renders, f"press-{press:03d}.bmp"), "rb") as f:
-            return f.read()
 
     def setUp(self):
         for path in (PICTURE, FIXED_TEMPORARY):
@@ -87,30 +81,20 @@ class SharedFolder(unittest.TestCase):
     def start_viewer(self, x, user=None, arguments=()):
         env = x.env()
         env.pop("XDG_RUNTIME_DIR", None)
-        viewer = subprocess.Popen([self.viewer, *arguments], env=env, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, **(self.users.as_user(user)
-                                                             if user else {}))
-        self.addCleanup(self.stop, viewer)
-        window = x.find_window("WindowEngine")
-        self.assertIsNotNone(window, "the window never appeared")
-        return viewer, window
-
-    @staticmethod
-    def stop(viewer):
-        if viewer.poll() is None:
-            viewer.kill()
-        viewer.communicate()
+        return started.start(self, x, [self.viewer, *arguments], env=env,
+                             **(self.users.as_user(user) if user else {}))
 
     def expect_cycling_and_clean_close(self, x, viewer, window):
-        """The viewer still cycles its colours and answers a close at once."""
+        """The viewer still cycles its colours and answers a close at once; what it wrote to
+        its standard error."""
         # A viewer still working through keys typed ahead paints no tick until it is done.
         first = x.screenshot(window)
         self.assertTrue(wait_until(lambda: x.screenshot(window) != first, 30, interval=0.1),
                         "the colours stopped moving")
         x.close_window(window)
-        _, stderr = viewer.communicate(timeout=10)
-        self.assertEqual(viewer.returncode, 0, stderr)
-        return stderr.decode()
+        code, stderr = viewer.ended_cleanly()
+        self.assertEqual(code, 0, stderr)
+        return stderr
 
     def plant(self, kind, where):
         """Plants `kind` at `where` as the attacker; the kernel's refusal, if any, or None."""
@@ -139,8 +123,9 @@ class SharedFolder(unittest.TestCase):
                 viewer, window = self.start_viewer(x)  # root's viewer: the worst case
                 for press in (1, 2, 3):
                     x.type_keys(window, "a")
-                    self.assertEqual(wait_for_file(PICTURE, self.render(press)),
-                                     self.render(press), f"{kind}: the file after press {press}")
+                    self.assertEqual(wait_for_file(PICTURE, self.renders.press(press)),
+                                     self.renders.press(press),
+                                     f"{kind}: the file after press {press}")
                 self.assertEqual(self.expect_cycling_and_clean_close(x, viewer, window), "")
 
                 with open(self.victim, "rb") as f:
@@ -176,7 +161,8 @@ class SharedFolder(unittest.TestCase):
                 planted = os.lstat(where)
                 viewer, window = self.start_viewer(x)  # root's viewer: the worst case
                 x.type_keys(window, "a")
-                self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+                self.assertEqual(wait_for_file(PICTURE, self.renders.press(1)),
+                                 self.renders.press(1))
                 self.assertEqual(self.expect_cycling_and_clean_close(x, viewer, window), "")
                 self.assertTrue(os.path.lexists(where), f"{kind}: the planted name was removed")
                 now = os.lstat(where)
@@ -212,7 +198,8 @@ class SharedFolder(unittest.TestCase):
                         self.assertEqual(f.read(), THEIRS, "the other user's file was written")
                 remove_any(PICTURE)  # the way is clear again: the next key saves
                 x.type_keys(window, "d")
-                self.assertEqual(wait_for_file(PICTURE, self.render(4)), self.render(4))
+                self.assertEqual(wait_for_file(PICTURE, self.renders.press(4)),
+                                 self.renders.press(4))
                 stderr = self.expect_cycling_and_clean_close(x, viewer, window)
                 self.assertEqual(stderr, f"tintflux: cannot save the picture to {PICTURE}: "
                                          f"{reason}\n")
@@ -228,7 +215,8 @@ class SharedFolder(unittest.TestCase):
             viewer, window = self.start_viewer(x, "viewer", ["--picture", picture])
             for press in (1, 2):
                 x.type_keys(window, "p")
-                self.assertEqual(wait_for_file(picture, self.render(press)), self.render(press))
+                self.assertEqual(wait_for_file(picture, self.renders.press(press)),
+                                 self.renders.press(press))
             self.assertEqual(self.expect_cycling_and_clean_close(x, viewer, window), "")
         with open(PICTURE, "rb") as f:
             self.assertEqual(f.read(), THEIRS)
@@ -253,7 +241,7 @@ class SharedFolder(unittest.TestCase):
 
             viewer, window = self.start_viewer(x)
             x.type_keys(window, "a")
-            self.assertEqual(wait_for_file(PICTURE, self.render(1)), self.render(1))
+            self.assertEqual(wait_for_file(PICTURE, self.renders.press(1)), self.renders.press(1))
             stderr = self.expect_cycling_and_clean_close(x, viewer, window)
             self.assertEqual(stderr, "tintflux: not checking for another copy on this display, its "
                                      f"lock cannot be used safely: {own}: not a folder of the "
@@ -273,7 +261,7 @@ class SharedFolder(unittest.TestCase):
                 self.assertEqual(self.expect_cycling_and_clean_close(x, viewer, window), "")
 
     def test_two_viewers_on_two_displays_never_show_a_reader_a_torn_picture(self):
-        valid = {self.render(press) for press in range(1, 201)}
+        valid = {self.renders.press(press) for press in range(1, 201)}
         reads, torn = 0, []
         done = threading.Event()
 
@@ -301,7 +289,7 @@ class SharedFolder(unittest.TestCase):
                     typist.start()
                 for typist in typists:
                     typist.join()
-                wait_for_file(PICTURE, self.render(200), timeout=60)
+                wait_for_file(PICTURE, self.renders.press(200), timeout=60)
                 time.sleep(0.5)
             finally:
                 done.set()

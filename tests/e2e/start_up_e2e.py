@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from harness import driver, programs, weston_session, xsession
+from harness import driver, programs, started, weston_session, xsession
 from harness.waiting import wait_until
 
 PARSER = driver.parser(__doc__)
@@ -32,16 +32,10 @@ class PictureFolder(unittest.TestCase):
         self.folder = folder.name
         self.picture = os.path.join(self.folder, PICTURE_NAME)
 
-    def start(self, env, **options):
-        viewer = subprocess.Popen([VIEWER, "--picture", self.picture], env=env,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
-        self.addCleanup(programs.stop, viewer)
-        return viewer
-
-    def ended(self, viewer, timeout=30):
-        """(exit code, standard error) of a viewer that ends by itself."""
-        _, stderr = viewer.communicate(timeout=timeout)
-        return viewer.returncode, stderr.decode()
+    def start(self, session, env=None, **options):
+        """The viewer started in `session` and the window it shows there."""
+        return started.start(self, session, [VIEWER, "--picture", self.picture], env=env,
+                             **options)
 
 
 class OneCopyPerDisplay(PictureFolder):
@@ -49,9 +43,7 @@ class OneCopyPerDisplay(PictureFolder):
         runtime = tempfile.TemporaryDirectory()
         self.addCleanup(runtime.cleanup)
         with xsession.Xvfb() as x:
-            first = self.start(x.env())
-            window = x.find_window("WindowEngine")
-            self.assertIsNotNone(window, "the first copy shows no window")
+            first, window = self.start(x)
             number = x.display.lstrip(":")
             seconds = {
                 "screen number": x.env(DISPLAY=f":{number}.0"),
@@ -70,10 +62,8 @@ class OneCopyPerDisplay(PictureFolder):
 
     def test_a_copy_on_another_display_runs(self):
         with xsession.Xvfb() as x, xsession.Xvfb() as other:
-            self.start(x.env())
-            self.assertIsNotNone(x.find_window("WindowEngine"))
-            self.start(other.env(DISPLAY=other.display + ".0"))
-            self.assertIsNotNone(other.find_window("WindowEngine"), "the other display's copy")
+            self.start(x)
+            self.start(other, other.env(DISPLAY=other.display + ".0"))
 
 
 @unittest.skipIf(not SEAT_MODULE, "needs --seat-module")
@@ -82,8 +72,7 @@ class OneCopyPerCompositor(PictureFolder):
         runtime = tempfile.TemporaryDirectory()
         self.addCleanup(runtime.cleanup)
         with weston_session.WestonHeadless(SEAT_MODULE) as weston:
-            self.start(weston.env())
-            self.assertIsNotNone(weston.wait_for_window("WindowEngine"), "the first copy")
+            self.start(weston)
             socket = os.path.join(weston.runtime, weston.socket)
             second = subprocess.run(
                 [VIEWER, "--picture", self.picture],
@@ -108,9 +97,7 @@ class SignalsAndLimits(PictureFolder):
         valid = self.saved_pictures()
         for attempt in range(5):
             with self.subTest(attempt=attempt), xsession.Xvfb() as x:
-                viewer = self.start(x.env())
-                window = x.find_window("WindowEngine")
-                self.assertIsNotNone(window)
+                viewer, window = self.start(x)
                 typist = subprocess.Popen(
                     ["xdotool", "type", "--window", str(window), "--delay", "1", "q" * 200],
                     env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -119,7 +106,7 @@ class SignalsAndLimits(PictureFolder):
                                 "nothing was saved")
                 time.sleep(0.05 * attempt)
                 viewer.send_signal(signal.SIGHUP)
-                self.assertEqual(self.ended(viewer, timeout=10), (0, ""))
+                self.assertEqual(viewer.ended_cleanly(), (0, ""))
                 self.assertEqual(os.listdir(self.folder), [PICTURE_NAME], "nothing left beside it")
                 with open(self.picture, "rb") as f:
                     self.assertIn(f.read(), valid)
@@ -128,16 +115,14 @@ class SignalsAndLimits(PictureFolder):
     def test_a_file_size_limit_is_a_failed_save_said_once(self):
         limit = 40 * 1024  # about half a picture
         with xsession.Xvfb() as x:
-            viewer = self.start(x.env(), preexec_fn=lambda: resource.setrlimit(
+            viewer, window = self.start(x, preexec_fn=lambda: resource.setrlimit(
                 resource.RLIMIT_FSIZE, (limit, limit)))
-            window = x.find_window("WindowEngine")
-            self.assertIsNotNone(window)
             for key in ("a", "b"):
                 x.type_keys(window, key)
             time.sleep(1)
             self.assertIsNone(viewer.poll(), "the viewer runs on")
             x.close_window(window)
-            self.assertEqual(self.ended(viewer),
+            self.assertEqual(viewer.ended_cleanly(),
                              (0, f"tintflux: cannot save the picture to {self.picture}: "
                                  "File too large\n"))
         self.assertEqual(os.listdir(self.folder), [], "no temporary left behind")
@@ -145,9 +130,8 @@ class SignalsAndLimits(PictureFolder):
     def test_an_x_server_that_goes_away_ends_the_viewer_with_one_line(self):
         x = xsession.Xvfb()
         with x:
-            viewer = self.start(x.env())
-            self.assertIsNotNone(x.find_window("WindowEngine"))
-        code, stderr = self.ended(viewer)
+            viewer, _ = self.start(x)
+        code, stderr = viewer.wait(), viewer.stderr()
         self.assertEqual(code, 1)
         self.assertEqual(len(stderr.splitlines()), 1, stderr)
 
@@ -191,8 +175,9 @@ class CompositorsWithoutWhatWindowsNeed(PictureFolder):
                     self.assertTrue(wait_until(lambda: os.path.exists(socket)
                                                or weston.poll() is not None, 60)
                                     and os.path.exists(socket), "Weston did not start")
-                    viewer = self.start(dict(env, WAYLAND_DISPLAY="wayland-bare"))
-                    return self.ended(viewer)
+                    with started.Started([VIEWER, "--picture", self.picture],
+                                         env=dict(env, WAYLAND_DISPLAY="wayland-bare")) as viewer:
+                        return viewer.wait(), viewer.stderr()
                 finally:
                     programs.stop(weston)
 

@@ -9,10 +9,11 @@ import tempfile
 import time
 import unittest
 
-from harness import driver, private_mounts, programs, xsession
+from harness import driver, private_mounts, programs, started, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.waiting import wait_for_file
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -33,32 +34,18 @@ class ViewerSession(unittest.TestCase):
     def tearDownClass(cls):
         cls.renders.cleanup()
 
-    def render(self, press):
-        return self.renders.press(press)
-
     arguments = []
 
     def setUp(self):
         if os.path.exists(PICTURE):
             os.remove(PICTURE)
         self.x = xsession.Xvfb().__enter__()
-        self.viewer = subprocess.Popen([VIEWER, *self.arguments], env=self.x.env(),
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.window = self.x.find_window("WindowEngine")
-        self.assertIsNotNone(self.window, "the window never appeared")
-
-    def tearDown(self):
-        if self.viewer.poll() is None:
-            self.viewer.kill()
-        self.viewer.wait(timeout=10)
-        self.viewer.stdout.close()
-        self.viewer.stderr.close()
-        self.x.__exit__(None, None, None)
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.viewer, self.window = started.start(self, self.x, [VIEWER, *self.arguments])
 
     def close_and_expect_clean_exit(self):
-        self.x.close_window(self.window)
-        self.assertEqual(self.viewer.wait(timeout=10), 0)
-        self.assertEqual(self.viewer.stderr.read(), b"")
+        started.close_and_expect_clean_exit(self, self.viewer,
+                                            lambda: self.x.close_window(self.window))
 
 
 class ViewerInXvfb(ViewerSession):
@@ -71,7 +58,8 @@ class ViewerInXvfb(ViewerSession):
         self.assertEqual((x, y), (1024 // 2 - 67 + 4, (768 - 19) // 2 - 41 + 23))
 
         time.sleep(0.3)  # the first tick paints the window
-        start = Bmp(self.render(44))  # press 44 holds pattern 0 with the fresh palette
+        # Press PATTERN_COUNT holds pattern 0 with the fresh palette.
+        start = Bmp(self.renders.press(PATTERN_COUNT))
         first = self.x.screenshot(self.window)
         time.sleep(0.25)
         second = self.x.screenshot(self.window)
@@ -90,17 +78,18 @@ class ViewerInXvfb(ViewerSession):
     def test_keys_advance_and_save_the_picture(self):
         for press, key in enumerate(["a", "Return", "space", "Escape", "z"], start=1):
             self.x.type_keys(self.window, key)
-            self.assertEqual(wait_for_file(PICTURE, self.render(press)), self.render(press),
+            self.assertEqual(wait_for_file(PICTURE, self.renders.press(press)),
+                             self.renders.press(press),
                              f"the file after press {press}")
         # Keys that give no character do not advance.
         self.x.type_keys(self.window, "Left", "F1", "Shift_L")
         self.x.type_keys(self.window, "b")
-        self.assertEqual(wait_for_file(PICTURE, self.render(6)), self.render(6))
+        self.assertEqual(wait_for_file(PICTURE, self.renders.press(6)), self.renders.press(6))
         self.close_and_expect_clean_exit()
 
     def test_two_hundred_fast_keys(self):
         self.x.type_text(self.window, "q" * 200)
-        self.assertEqual(wait_for_file(PICTURE, self.render(200), timeout=60), self.render(200))
+        self.assertEqual(wait_for_file(PICTURE, self.renders.press(200)), self.renders.press(200))
         self.assertIsNone(self.viewer.poll(), "the viewer is still running")
         self.close_and_expect_clean_exit()
 
@@ -113,7 +102,8 @@ class ViewerInXvfb(ViewerSession):
             keys = pair.split() * 20
             self.x.run("xdotool", "key", "--delay", "0", *keys)
             press += 20 * characters
-            self.assertEqual(wait_for_file(PICTURE, self.render(press)), self.render(press),
+            self.assertEqual(wait_for_file(PICTURE, self.renders.press(press)),
+                             self.renders.press(press),
                              f"after {pair} twenty times: not the picture of press {press}")
         self.close_and_expect_clean_exit()
 
@@ -134,7 +124,8 @@ class ViewerSavingElsewhere(ViewerSession):
     def test_keys_save_to_the_chosen_path(self):
         for press in range(1, 4):
             self.x.type_keys(self.window, "k")
-            self.assertEqual(wait_for_file(self.picture, self.render(press)), self.render(press))
+            self.assertEqual(wait_for_file(self.picture, self.renders.press(press)),
+                             self.renders.press(press))
         self.assertFalse(os.path.exists(PICTURE), "a picture went to the default path as well")
         self.assertEqual(os.listdir(self.folder.name), ["mine.bmp"])
         self.close_and_expect_clean_exit()

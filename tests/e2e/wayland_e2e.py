@@ -4,16 +4,15 @@ WAYLAND_DISPLAY set. The window opens, its colours cycle, keys reach it, and SIG
 cleanly. The viewer saves into the test's own folder (--picture)."""
 
 import os
-import signal
-import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import driver, programs, shots, weston_session
+from harness import driver, programs, shots, started, weston_session
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.waiting import wait_for_file, wait_until
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -27,14 +26,11 @@ SCREENSHOTS = OPTIONS.screenshots
 class ViewerOnWeston(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.renders = programs.Renders(RENDER, 44)
+        cls.renders = programs.Renders(RENDER, PATTERN_COUNT)
 
     @classmethod
     def tearDownClass(cls):
         cls.renders.cleanup()
-
-    def render(self, press):
-        return self.renders.press(press)
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
@@ -45,12 +41,8 @@ class ViewerOnWeston(unittest.TestCase):
         # In a sanitized build: the Wayland stack's own libraries (libdecor's plugin, fontconfig,
         # Mesa) leave allocations behind at exit that are none of ours; the X11 tests check ours.
         env = self.weston.env(ASAN_OPTIONS="detect_leaks=0")
-        self.viewer = subprocess.Popen([VIEWER, "--picture", self.picture], env=env,
-                                       stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.addCleanup(programs.stop, self.viewer)
-        self.window = self.weston.wait_for_window("WindowEngine")
-        self.assertIsNotNone(self.window, "the window never appeared")
+        self.viewer, self.window = started.start(self, self.weston,
+                                                 [VIEWER, "--picture", self.picture], env=env)
 
     def wait_for_geometry(self, wanted, timeout=20.0):
         return wait_until(lambda: self.weston.window_geometry("WindowEngine"), timeout,
@@ -61,7 +53,7 @@ class ViewerOnWeston(unittest.TestCase):
 
     def test_window_cycles_takes_keys_and_ends_on_sigterm(self):
         self.assertEqual(self.window[2:], (319, 239))
-        start = Bmp(self.render(44))  # pattern 0 with its fresh palette
+        start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
         time.sleep(0.3)  # the first tick paints the window
         first = self.client_area()
         time.sleep(0.25)
@@ -89,12 +81,10 @@ class ViewerOnWeston(unittest.TestCase):
         self.assertEqual(self.wait_for_geometry(self.window)[2:], (319, 239))
 
         self.weston.press("a")
-        self.assertEqual(wait_for_file(self.picture, self.render(1)), self.render(1))
+        self.assertEqual(wait_for_file(self.picture, self.renders.press(1)), self.renders.press(1))
 
-        self.viewer.send_signal(signal.SIGTERM)
-        code = self.viewer.wait(timeout=10)
-        # Nothing on the error stream: in particular no word of a failed X11 connection.
-        self.assertEqual((code, self.viewer.stderr.read().decode(errors="replace")), (0, ""))
+        # SIGTERM. Nothing on the error stream: in particular no word of a failed X11 connection.
+        started.close_and_expect_clean_exit(self, self.viewer)
 
 
 if __name__ == "__main__":

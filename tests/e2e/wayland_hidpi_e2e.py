@@ -5,13 +5,11 @@ screen, never smoothed by the compositor; --scale auto follows the output's scal
 saves into the test's own folder (--picture)."""
 
 import os
-import signal
-import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import driver, programs, shots, weston_session
+from harness import driver, programs, shots, started, weston_session
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.fitted import PICTURE_SIZE
@@ -40,13 +38,9 @@ class ViewerOnHiDpiOutput(unittest.TestCase):
         self.weston = weston_session.WestonHeadless(SEAT_MODULE, 1024, 768,
                                                     OUTPUT_SCALE).__enter__()
         self.addCleanup(self.weston.__exit__, None, None, None)
-        viewer = subprocess.Popen(
-            [VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"), *args],
-            env=self.weston.env(ASAN_OPTIONS="detect_leaks=0"), stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.addCleanup(programs.stop, viewer)
-        window = self.weston.wait_for_window("WindowEngine")
-        self.assertIsNotNone(window, "the window never appeared")
+        viewer, window = started.start(
+            self, self.weston, [VIEWER, "--picture", os.path.join(self.tmp.name, "p.bmp"), *args],
+            env=self.weston.env(ASAN_OPTIONS="detect_leaks=0"))
         time.sleep(0.4)  # the first ticks paint it
         return viewer, window
 
@@ -59,11 +53,6 @@ class ViewerOnHiDpiOutput(unittest.TestCase):
         self.assertIsNotNone(matching_rotation(picture, self.start_picture),
                              "the blocks are not the picture through a rotation")
 
-    def end(self, viewer):
-        viewer.send_signal(signal.SIGTERM)
-        self.assertEqual(viewer.wait(timeout=10), 0)
-        self.assertEqual(viewer.stderr.read().decode(errors="replace"), "")
-
     def test_every_picture_pixel_is_a_block_of_one_colour(self):
         # Auto: one point a pixel, the output's scale in blocks; --scale 2: two points a pixel.
         for args, points in (((), 1), (("--scale", "2"), 2), (("--scale", "auto"), 1)):
@@ -75,7 +64,7 @@ class ViewerOnHiDpiOutput(unittest.TestCase):
                 self.expect_blocks(self.weston.screenshot(), left * OUTPUT_SCALE,
                                    top * OUTPUT_SCALE, PICTURE_SIZE, points * OUTPUT_SCALE,
                                    f"wayland-scale-2-output-{'-'.join(args) or 'default'}")
-                self.end(viewer)
+                started.close_and_expect_clean_exit(self, viewer)
 
     def test_full_screen_at_the_outputs_pixels(self):
         viewer, _ = self.start("--fullscreen")
@@ -91,7 +80,7 @@ class ViewerOnHiDpiOutput(unittest.TestCase):
                            "wayland-scale-2-output-full-screen")
         self.assertEqual({shots.pixel(shot, x, y) for x, y in ((0, 0), (65, 768), (1980, 768))},
                          {(0, 0, 0)})
-        self.end(viewer)
+        started.close_and_expect_clean_exit(self, viewer)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ from harness.bmp import Bmp
 from harness.cycling import colors_after
 from harness.started import Started
 from harness.waiting import wait_until
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -69,8 +70,8 @@ def shows_one_whole_step(start, shot, scale):
 class WholeSteps(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        renders = programs.Renders(RENDER, 44)
-        cls.start = Bmp(renders.press(44))  # pattern 0 with the fresh palette, as at start-up
+        renders = programs.Renders(RENDER, PATTERN_COUNT)
+        cls.start = Bmp(renders.press(PATTERN_COUNT))  # pattern 0 with the fresh palette, as at start-up
         renders.cleanup()
 
     def check(self, scale, stalling=False, shown_on=None):

@@ -10,10 +10,11 @@ import tempfile
 import time
 import unittest
 
-from harness import driver, programs, shots, wine, xsession
+from harness import driver, programs, shots, started, wine, xsession
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation, rotated
 from harness.waiting import read_or_none, wait_until
+from harness.patterns import PATTERN_COUNT
 
 PARSER = driver.parser(__doc__)
 PARSER.add_argument("--exe", required=True, help="the Windows tintflux.exe")
@@ -23,9 +24,9 @@ PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a p
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER_EXE, RENDER_EXE = OPTIONS.exe, OPTIONS.render_exe
 VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
-PRESSES = 45
+PRESSES = PATTERN_COUNT + 1  # every pattern, and the first again
 
-# Character keys of every kind, typed in turn for presses 1 ... 45.
+# Character keys of every kind, typed in turn for presses 1 ... PRESSES.
 KEYS = ["a", "Return", "space", "Escape", "BackSpace", "Tab", "ctrl+a", "shift+q", "1", "comma"]
 # Keys that give no character: typed after press 5, they must not advance.
 SILENT_KEYS = ["Left", "F1", "Shift_L", "Up", "Delete"]
@@ -62,39 +63,22 @@ class WindowsViewerUnderWine(unittest.TestCase):
         os.makedirs(cls.temp_folder, exist_ok=True)
         cls.wine_picture = os.path.join(cls.temp_folder, "tintflux.bmp")
         cls.linux_picture = os.path.join(cls.tmp.name, "tintflux.bmp")
-        cls.renders = os.path.join(cls.tmp.name, "renders")
-        subprocess.run([RENDER, "--presses", str(PRESSES), cls.renders], check=True,
-                       capture_output=True, timeout=300)
+        cls.renders = programs.Renders(RENDER, PRESSES)
 
     @classmethod
     def tearDownClass(cls):
         wine.stop(cls.prefix)
+        cls.renders.cleanup()
         cls.tmp.cleanup()
 
-    def render(self, press):
-        with open(os.path.join(self.renders, f"press-{press:03d}.bmp"), "rb") as f:
-            return f.read()
-
-    def start(self, x, command, env):
-        viewer = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.addCleanup(programs.stop, viewer)
-        # Wine starts slowly on a busy machine.
-        window = x.find_window("WindowEngine", timeout=120)
-        self.assertIsNotNone(window, f"the window of {' '.join(command)} never appeared")
-        return viewer, window
-
     def close_and_expect_clean_exit(self, x, viewer, window):
-        x.close_window(window)
-        code = viewer.wait(timeout=30)
-        errors = viewer.stderr.read()
-        self.assertEqual((code, errors), (0, b""), errors.decode(errors="replace"))
+        started.close_and_expect_clean_exit(self, viewer, lambda: x.close_window(window))
 
     def start_wine_viewer(self, x):
-        return self.start(x, ["wine", VIEWER_EXE], wine.env(self.prefix, x.display))
+        return started.start(self, x, ["wine", VIEWER_EXE], env=wine.env(self.prefix, x.display))
 
     def press_all(self, x, window, picture):
-        """Types presses 1 ... 45 and returns the file after each."""
+        """Types presses 1 ... PRESSES and returns the file after each."""
         files = []
         previous = read_or_none(picture)
         for press in range(1, PRESSES + 1):
@@ -112,7 +96,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
             if os.path.exists(picture):
                 os.remove(picture)
         with xsession.Xvfb() as x:
-            viewer, window = self.start(x, [VIEWER, "--picture", self.linux_picture], x.env())
+            viewer, window = started.start(self, x, [VIEWER, "--picture", self.linux_picture])
             linux_files = self.press_all(x, window, self.linux_picture)
             self.close_and_expect_clean_exit(x, viewer, window)
         with xsession.Xvfb() as x:
@@ -121,7 +105,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
             self.close_and_expect_clean_exit(x, viewer, window)
 
         for press in range(1, PRESSES + 1):
-            expected = self.render(press)
+            expected = self.renders.press(press)
             self.assertEqual(len(expected), 77878)
             self.assertTrue(linux_files[press - 1] == expected,
                             f"the Linux viewer's file after press {press}")
@@ -141,7 +125,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
             self.assertEqual((left, top), (1024 // 2 - 67 + 4, 779 // 2 - 41 + 23))
 
             time.sleep(0.3)  # the first tick paints the window
-            start = Bmp(self.render(44))  # pattern 0 with its fresh palette
+            start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
             first = x.screenshot(window)
             time.sleep(0.25)
             second = x.screenshot(window)
@@ -186,12 +170,11 @@ class WindowsViewerUnderWine(unittest.TestCase):
             if os.path.exists(self.wine_picture):
                 os.remove(self.wine_picture)
             x.type_keys(window, "c")
-            self.assertEqual(wait_for_change(self.wine_picture, None), self.render(3))
+            self.assertEqual(wait_for_change(self.wine_picture, None), self.renders.press(3))
             x.close_window(window)
-            self.assertEqual(viewer.wait(timeout=30), 0)
-            self.assertEqual(viewer.stderr.read().decode(errors="replace"),
-                             "tintflux: cannot save the picture to C:\\Temp\\tintflux.bmp: "
-                             "No such file or directory\r\n")  # a text stream on Windows
+            self.assertEqual(viewer.ended_cleanly(),
+                             (0, "tintflux: cannot save the picture to C:\\Temp\\tintflux.bmp: "
+                                 "No such file or directory\r\n"))  # a text stream on Windows
         self.assertEqual(os.listdir(self.temp_folder), ["tintflux.bmp"])
 
     def test_render_exe_writes_what_the_linux_render_writes(self):
@@ -208,7 +191,7 @@ class WindowsViewerUnderWine(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         for press in range(1, PRESSES + 1):
             with open(os.path.join(out, f"press-{press:03d}.bmp"), "rb") as f:
-                self.assertTrue(f.read() == self.render(press), f"press {press}")
+                self.assertTrue(f.read() == self.renders.press(press), f"press {press}")
 
     def test_render_exe_refuses_the_formats_it_was_built_without(self):
         out = os.path.join(self.tmp.name, "formats-exe")

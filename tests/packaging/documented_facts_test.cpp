@@ -1,8 +1,10 @@
-// The numbers and the path that the programs' help texts, the manual pages, the README and the
-// manual state, against their one definition in the code: a new pattern or a wider range is made
-// in the code, and this test then names every text that still says the old value.
+// The numbers and the path that the programs' help texts, the manual pages, the README, the
+// manual and the packages' texts state, against their one definition in the code: a new pattern
+// or a wider range is made in the code, and this test then names every text that still says the
+// old value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -13,7 +15,8 @@
 
 #include "app/show_controller.h"
 #include "patterns/pattern_generator.h"
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
+#include "render/picture_formats.h"
 #include "render/render_options.h"
 
 namespace {
@@ -165,7 +168,25 @@ std::vector<Text> Texts() {
         {"pattern k mod ", " ", PATTERNS},
         {"(default ", ", each side", SIZE},
         {"each side at most ", ")", SIDE},
-        {"instead of ", "", PATH}}},
+        {"instead of ", "", PATH},
+        {"after pattern ", " comes pattern 0", LAST_PATTERN},
+        {"--presses ", " show", PATTERNS},
+        {"... press-0", ".html", PATTERNS}}},
+      {"packaging/linux/tintflux.xml",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/packaging/linux/tintflux.xml")),
+       {{"one of ", " patterns drawn", PATTERNS}}},
+      {"packaging/linux/org.tintflux.Tintflux.metainfo.xml",
+       Readable(
+           FileText(TINTFLUX_SOURCE_DIR "/packaging/linux/org.tintflux.Tintflux.metainfo.xml")),
+       {{"a ", " picture drawn", SIZE}, {"one of ", " numbered", PATTERNS}}},
+      {"packaging/cpack.cmake (the .deb's description)",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/packaging/cpack.cmake")),
+       {{"a ", " picture drawn", SIZE}, {"one of ", "\"", PATTERNS}}},
+      {"packaging/windows/README.txt.in",
+       Readable(FileText(TINTFLUX_SOURCE_DIR "/packaging/windows/README.txt.in")),
+       {{"one of ", " numbered patterns", PATTERNS},
+        {"after pattern ", " comes pattern 0", LAST_PATTERN},
+        {"(default N = ", ", every pattern once", PATTERNS}}},
   };
 }
 
@@ -185,6 +206,48 @@ TEST(DocumentedFacts, EveryTextStatesWhatTheCodeDefines) {
       }
       EXPECT_GT(found, 0) << text.name << " no longer says \"" << statement.before << "...\"";
     }
+  }
+}
+
+// The list of formats at `at` in `words`, as "a|b|c" whether the text puts spaces
+// around the bars or not; empty when none follows.
+std::string ListedFormats(const std::string& words, std::size_t at) {
+  std::string list;
+  for (;;) {
+    const std::size_t end = words.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", at);
+    list += words.substr(at, end - at);
+    if (words.compare(end, 1, "|") == 0) {
+      at = end + 1;
+    } else if (words.compare(end, 3, " | ") == 0) {
+      at = end + 3;
+    } else {
+      return list;
+    }
+    list += '|';
+  }
+}
+
+TEST(DocumentedFacts, EveryListOfTheFormatsIsTheRenderersTable) {
+  std::string formats;
+  for (const PictureFormat& format : PictureFormats()) {
+    if (!formats.empty()) formats += '|';
+    formats += format.name;
+  }
+  const std::vector<std::pair<std::string, std::string>> lists = {
+      {"tintflux-render.1", "[ --format "},
+      {"tintflux-render.1", "--format \" \" "},
+      {"README.md", "[--format "},
+      {"docs/manual.md", "[--format "},
+  };
+  const std::vector<Text> texts = Texts();
+  for (const auto& [name, before] : lists) {
+    const auto text = std::find_if(texts.begin(), texts.end(),
+                                   [&](const Text& candidate) { return name == candidate.name; });
+    ASSERT_NE(text, texts.end()) << name;
+    const std::size_t at = text->words.find(before);
+    ASSERT_NE(at, std::string::npos) << name << " no longer says \"" << before << "...\"";
+    EXPECT_EQ(ListedFormats(text->words, at + before.size()), formats)
+        << name << ": \"" << before << "...\"";
   }
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/show_controller.h"
-#include "pictures/bmp_writer.h"
 #include "patterns/pattern_generator.h"
+#include "pictures/bmp_writer.h"
 #include "render/renderer.h"
 
 namespace {

@@ -18,7 +18,7 @@ TEST(RenderOptions, DefaultsAreEveryPatternOnceAtTheViewersSize) {
   EXPECT_EQ(options.presses, 44);
   EXPECT_EQ(options.width, 320);
   EXPECT_EQ(options.height, 240);
-  EXPECT_EQ(options.format, PictureFormat::BMP);
+  EXPECT_STREQ(options.format.name, "bmp");
   EXPECT_FALSE(options.caption);
   EXPECT_EQ(options.outputDirectory, "out");
 }
@@ -26,13 +26,13 @@ TEST(RenderOptions, DefaultsAreEveryPatternOnceAtTheViewersSize) {
 TEST(RenderOptions, ReadsEveryOptionInEitherSpelling) {
   const RenderOptions options =
       Parse({"--format=gif", "--caption", "--presses", "999", "--size=16384x1", "-"});
-  EXPECT_EQ(options.format, PictureFormat::GIF);
+  EXPECT_STREQ(options.format.name, "gif");
   EXPECT_TRUE(options.caption);
   EXPECT_EQ(options.presses, 999);
   EXPECT_EQ(options.width, 16384);
   EXPECT_EQ(options.height, 1);
   EXPECT_EQ(options.outputDirectory, "-");
-  EXPECT_EQ(Parse({"--format", "png", "o"}).format, PictureFormat::PNG);
+  EXPECT_STREQ(Parse({"--format", "png", "o"}).format.name, "png");
   EXPECT_TRUE(Parse({"-h"}).help);
   EXPECT_TRUE(Parse({"--version"}).version);
 }

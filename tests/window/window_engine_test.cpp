@@ -149,7 +149,7 @@ TEST_F(WindowEngineTest, TimerTicksOncePerPeriodAndALateWakeGetsEveryTickDue) {
     return true;
   });
   engine.Run();
-    // After the 35 ms wait the ticks due at 40, 50 and 60 ms come one after another.
+  // After the 35 ms wait the ticks due at 40, 50 and 60 ms come one after another.
   EXPECT_EQ(ticksAtWait, (std::vector<std::size_t>{0, 1, 2, 3, 6, 7}));
 }
 

@@ -92,6 +92,11 @@ class Page:
         """A left click at CSS pixel (x, y)."""
         self._ask(click=[x, y])
 
+    def press(self, key, code, key_code, text=None):
+        """A key pressed and let go, by its DOM key and code, its Windows key code and the text it
+        types, if any."""
+        self._ask(press={"key": key, "code": code, "keyCode": key_code, "text": text})
+
     def screenshot(self):
         """The whole screen in device pixels, as an RGB Pillow image."""
         png = base64.b64decode(self._ask(screenshot=True)["png"])

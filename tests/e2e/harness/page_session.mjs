@@ -5,6 +5,7 @@
 // each JSON line on its standard input with one JSON line on its standard output:
 //   {"evaluate": EXPRESSION}  ->  {"value": its value}
 //   {"click": [X, Y]}         ->  {}  (a left click at CSS pixel X, Y)
+//   {"press": KEY}            ->  {}  (a key press: {key, code, keyCode, text} as DevTools has it)
 //   {"screenshot": true}      ->  {"png": the whole screen in device pixels, base64}
 //   {"report": true}          ->  {"thrown": what the page threw, "asked": every URL it asked for}
 // A request that fails is answered {"error": why}. The end of its input closes the browser.
@@ -52,6 +53,10 @@ try {
     if ('evaluate' in request) return { value: await page.evaluate(request.evaluate) };
     if ('click' in request) {
       await page.click(...request.click);
+      return {};
+    }
+    if ('press' in request) {
+      await page.press(request.press);
       return {};
     }
     if ('screenshot' in request) {

@@ -5,6 +5,8 @@ import os
 import subprocess
 import tempfile
 
+from harness.patterns import PATTERN_COUNT
+
 
 class Renders:
     """tintflux-render's pictures of presses 1 ... `presses`, in a folder of their own until
@@ -29,10 +31,10 @@ class Renders:
 
 def start_picture(render):
     """The picture the viewer starts with, pattern 0 with its fresh palette, as a saved file: the
-    one after 44 presses (the pattern count) has the same pattern and palette."""
-    renders = Renders(render, 44)
+    one after PATTERN_COUNT presses has the same pattern and palette."""
+    renders = Renders(render, PATTERN_COUNT)
     try:
-        return renders.press(44)
+        return renders.press(PATTERN_COUNT)
     finally:
         renders.cleanup()
 

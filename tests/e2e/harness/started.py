@@ -6,8 +6,12 @@ which exit code) and what it wrote to its standard error."""
 import subprocess
 import tempfile
 
-# How long a program may take to end once it was asked to, on a busy machine.
+from harness.waiting import wait_until
+
+# How long a program may take to end once it was asked to, and to show its window, on a busy
+# machine.
 ENDING = 60
+WINDOW_APPEARS = 120.0
 
 
 class Started:
@@ -81,3 +85,30 @@ class Started:
 
     def __exit__(self, *exc):
         self.stop()
+
+
+def wait_for_window(program, find, timeout=WINDOW_APPEARS):
+    """What `find()` gives once it finds the window that `program` makes; an AssertionError
+    that says the program's state when it does not, because the program ended first or not
+    within `timeout` seconds."""
+    found = wait_until(lambda: find() or program.poll() is not None, timeout)
+    if found is True or not found:
+        raise AssertionError(f"the window never appeared: {program.name()} {program.state()}")
+    return found
+
+
+def start(test, session, command, env=None, title="WindowEngine", timeout=WINDOW_APPEARS,
+          **popen):
+    """Starts `command` in `session` (a harness X or Wayland session; by default with its
+    environment) for as long as `test` runs: (the started program, its window as the session
+    names windows)."""
+    program = Started(command, env=session.env() if env is None else env, **popen)
+    test.addCleanup(program.stop)
+    return program, session.window_of(program, title, timeout)
+
+
+def close_and_expect_clean_exit(test, program, close=None):
+    """Asks the program to end, with `close()` (a window's close, a key) or else SIGTERM, and
+    expects it to end with 0 and nothing on its standard error."""
+    (close or program.terminate)()
+    test.assertEqual(program.ended_cleanly(), (0, ""), program.name())

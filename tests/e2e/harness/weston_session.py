@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import time
 
+from harness import started
 from harness.waiting import wait_until
 
 REQUIRED_TOOLS = ("weston", "weston-screenshooter", "weston-debug", "convert")
@@ -113,8 +114,10 @@ class WestonHeadless:
         left, top, right, bottom = (int(v) for v in match.groups())
         return left, top, right - left, bottom - top
 
-    def wait_for_window(self, title, timeout=60.0):
-        return wait_until(lambda: self.window_geometry(title), timeout, interval=0.1)
+    def window_of(self, program, title="WindowEngine", timeout=started.WINDOW_APPEARS):
+        """The geometry of the top-level window with this title that `program` (a
+        harness.started program) makes; see started.wait_for_window."""
+        return started.wait_for_window(program, lambda: self.window_geometry(title), timeout)
 
     def press(self, *keys):
         """Presses and releases each key in turn; "Alt_L+Return" holds the first while it

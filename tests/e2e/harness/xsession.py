@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import tempfile
 
+from harness import started
 from harness.waiting import DEADLINE, wait_until
 
 REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "import")
@@ -20,9 +21,6 @@ WINDOW_MANAGER_TOOLS = ("openbox", "wmctrl", "xprop")
 def missing_tools(*more):
     return [tool for tool in REQUIRED_TOOLS + more if shutil.which(tool) is None]
 
-
-# How long a started program may take to show its window on a busy machine.
-WINDOW_APPEARS = 120.0
 
 # Where the sessions' display numbers are drawn from; X servers a user runs take the low ones.
 DISPLAY_NUMBERS = (100, 30000)
@@ -51,10 +49,14 @@ class Xvfb:
         return self
 
     def _start(self, number):
-        """Whether an X server now runs on `number` (it does not when another has it)."""
+        """Whether an X server now runs on `number` (it does not when another has it). It never
+        resets: by default an X server resets whenever its last client leaves, and drops a
+        client that connects meanwhile, so a viewer that connected just as the test's last
+        xdotool (or dbus-launch) left ended at once, unable to open the display; the busier the
+        machine, the longer the reset and the likelier that was."""
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-noreset", "-screen", "0",
              f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp",
              *(["-dpi", str(self.dpi)] if self.dpi else [])],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -71,7 +73,11 @@ class Xvfb:
         self.runtime.cleanup()
 
     def env(self, **extra):
-        env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
+        # No session bus: in an X server without one, libdbus starts one for the first program
+        # that asks (dbus-launch, bound to the display), its socket in /tmp, outside the test's
+        # own folders, and its daemon living on until the server ends.
+        env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name,
+                   DBUS_SESSION_BUS_ADDRESS="disabled:")
         env.update(extra)
         return env
 
@@ -89,16 +95,10 @@ class Xvfb:
         found = wait_until(lambda: self.visible_windows(title), timeout)
         return found[0] if found else None
 
-    def window_of(self, program, title="WindowEngine", timeout=WINDOW_APPEARS):
+    def window_of(self, program, title="WindowEngine", timeout=started.WINDOW_APPEARS):
         """The id of the visible window with this title that `program` (a harness.started
-        program) makes; an AssertionError that says the program's state when none appears,
-        because it ended first or not within `timeout` seconds."""
-        found = wait_until(lambda: self.visible_windows(title) or program.poll() is not None,
-                           timeout)
-        if found is True or not found:
-            raise AssertionError(f"the window never appeared: {program.name()} "
-                                 f"{program.state()}")
-        return found[0]
+        program) makes; see started.wait_for_window."""
+        return started.wait_for_window(program, lambda: self.visible_windows(title), timeout)[0]
 
     def geometry(self, window):
         """(x, y, width, height) of the window's client area on the screen."""

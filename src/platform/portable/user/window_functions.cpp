@@ -134,7 +134,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     DestroyWindow(handle);
     return nullptr;
   }
-  window.Send(WM_SIZE, SIZE_RESTORED, MakeLParam(client.right - client.left, client.bottom - client.top));
+  window.Send(WM_SIZE, SIZE_RESTORED,
+              MakeLParam(client.right - client.left, client.bottom - client.top));
   if (!gone()) window.Send(WM_MOVE, 0, MakeLParam(client.left, client.top));
   if (gone()) return nullptr;
   if ((style & WS_VISIBLE) != 0) ShowWindow(handle, SW_SHOW);

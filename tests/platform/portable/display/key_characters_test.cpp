@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@ namespace portable {
 namespace {
 
 struct TypedText {
+  const char* name;  // what the test is called
   std::string utf8;
   std::vector<unsigned> characters;
 };
+
+// How the case reads in the test's name and its messages.
+void PrintTo(const TypedText& text, std::ostream* out) { *out << text.name; }
 
 class AnsiCharactersOf : public testing::TestWithParam<TypedText> {};
 
@@ -23,19 +28,23 @@ TEST_P(AnsiCharactersOf, GivesOneCharacterPerTypedCharacter) {
 INSTANTIATE_TEST_SUITE_P(
     Text, AnsiCharactersOf,
     testing::Values(
-        TypedText{"", {}}, TypedText{"aZ5 .", {'a', 'Z', '5', ' ', '.'}},
+        TypedText{"Nothing", "", {}}, TypedText{"Ascii", "aZ5 .", {'a', 'Z', '5', ' ', '.'}},
         // Latin-1 letters are the code page's own: é is 0xE9, ß 0xDF, ÿ (the last) 0xFF.
-        TypedText{"\xC3\xA9\xC3\x9F\xC3\xBF", {0xE9, 0xDF, 0xFF}},
+        TypedText{"Latin1", "\xC3\xA9\xC3\x9F\xC3\xBF", {0xE9, 0xDF, 0xFF}},
         // Beyond Latin-1 the code page has no character: Ā (U+0100), €, an emoji.
-        TypedText{"\xC4\x80-\xE2\x82\xAC-\xF0\x9F\x98\x80", {'?', '-', '?', '-', '?'}},
+        TypedText{
+            "BeyondLatin1", "\xC4\x80-\xE2\x82\xAC-\xF0\x9F\x98\x80", {'?', '-', '?', '-', '?'}},
         // A sequence cut short is one '?' and the text goes on after it.
-        TypedText{"\xC3", {'?'}},
-        TypedText{"\xC3"
+        TypedText{"CutShortAtTheEnd", "\xC3", {'?'}},
+        TypedText{"CutShortBeforeALetter",
+                  "\xC3"
                   "A",
                   {'?', 'A'}},
-        TypedText{"\xE2\x82"
+        TypedText{"ThreeBytesCutShort",
+                  "\xE2\x82"
                   "b",
-                  {'?', 'b'}}));
+                  {'?', 'b'}}),
+    [](const testing::TestParamInfo<TypedText>& info) { return std::string(info.param.name); });
 
 TEST(ControlCharacter, CtrlLetterGivesOneToTwentySixWithOrWithoutShift) {
   EXPECT_EQ(ControlCharacter('a'), 1u);

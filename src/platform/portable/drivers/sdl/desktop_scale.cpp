@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 
 namespace portable {
 

@@ -1,30 +1,3 @@
-// Real windows through SDL2.
-//
-// Supports: windows at a given screen position that the user and the window manager may resize,
-// maximize, minimize and restore, each change reported with the window's new client size;
-// showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
-// Alt+Enter toggle it; the window manager's own full screen is the same; without a window manager
-// on X11 the window takes the screen itself), what changed sent before each wait at most once per
-// refresh of the display (sdl_window.h); on Wayland at the output's scale; drawing into another
-// program's X11 window or the root window instead (foreign_window.h), with a next picture every so
-// many seconds; the picture drawn again whenever the window is exposed; text input, and Enter,
-// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them, each key one
-// character however fast keys come (none while Alt is held, where Windows gives system characters
-// instead); the close button, WM_DELETE_WINDOW, SIGINT, SIGTERM, SIGHUP as close requests; the
-// usable area of the main display; window classes claimed across running copies through a lock
-// file per user and display; waiting for input or a timeout asleep in the kernel (on X11 on the
-// server connection, elsewhere in SDL_WaitEventTimeout).
-//
-// On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
-// virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so
-// there SDL's renderer stands behind the framebuffer.
-//
-// On X11 a window covered whole by others shows nothing, as when minimized; a compositing
-// window manager reports every window uncovered, and there it goes on showing.
-//
-// Does not support: the mouse, displays other than the primary one, telling a window covered
-// whole by others from one that is not anywhere but on X11, another program's window on Wayland
-// (there is no such thing to be handed).
 #include "platform/portable/drivers/sdl/sdl_display.h"
 
 #include <SDL.h>
@@ -42,20 +15,17 @@
 #include <vector>
 
 #include "platform/portable/display/key_characters.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
 #include "platform/portable/drivers/sdl/desktop_scale.h"
-#include "platform/portable/drivers/sdl/foreign_window.h"
-#include "platform/portable/drivers/sdl/integer_scaling.h"
+#include "platform/portable/drivers/sdl/native_handles.h"
 #include "platform/portable/drivers/sdl/picture_clock.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
-#include "platform/portable/drivers/sdl/wayland_probe.h"
-#include "platform/portable/drivers/sdl/x11_window_manager.h"
+#include "platform/portable/drivers/wayland/wayland_probe.h"
+#include "platform/portable/drivers/x11/foreign_window.h"
+#include "platform/portable/drivers/x11/server_events.h"
 #include "platform/portable/posix/display_identity.h"
 #include "platform/portable/posix/instance_lock.h"
 #include "platform/portable/system/termination_signals.h"
-
-// After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
-#include <SDL_syswm.h>
-#include <poll.h>
 
 #ifdef __SANITIZE_ADDRESS__
 // SDL_Init connects to D-Bus, and libdbus keeps the connection's buffers to the end of the
@@ -74,7 +44,6 @@ namespace {
 
 // How late a signal may be seen where SDL does the waiting.
 constexpr int SIGNAL_LATENCY_MS = 100;
-constexpr float MILLIMETRES_PER_INCH = 25.4F;
 // What the next picture comes as in another program's window: a character, as from any key.
 constexpr unsigned NEXT_PICTURE_KEY = ' ';
 
@@ -125,12 +94,9 @@ class SdlDisplay final : public DisplayBackend {
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) return nullptr;
     SDL_StartTextInput();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-      x11 = info.info.x11.display;
-      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // see HandleServerEvent
-      TellWhenCovered(info.info.x11.window);
+    if (const NativeHandles handles = HandlesOf(window); handles.x11Display != nullptr) {
+      UseServer(handles.x11Display);
+      x11::TellWhenCovered(x11, handles.x11Window);
     }
     const int windowScale = Scale();
     if (windowScale != 1) PlaceScaled(window, placement, windowScale);
@@ -172,11 +138,11 @@ class SdlDisplay final : public DisplayBackend {
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
     SendChanges(timeoutMs);
-    const Woken woken = x11 != nullptr ? WaitOnServer(timeout) : WaitInSdl(timeout);
+    const Woken woken = serverWait ? WaitOnServer(timeout) : WaitInSdl(timeout);
     if (woken.input) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
-      quietSince.reset();  // pumping reads from the server
+      if (serverWait) serverWait->Pumped();  // pumping reads from the server
     }
     // Until a window manager answers a full-screen request, its state is looked at every wake.
     for (const auto& [id, window] : windows) {
@@ -209,10 +175,8 @@ class SdlDisplay final : public DisplayBackend {
     SDL_Window* window =
         id ? SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(*id)))
            : nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr &&
-        (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)) {
+    const NativeHandles handles = window != nullptr ? HandlesOf(window) : NativeHandles{};
+    if (window != nullptr && handles.x11Display == nullptr) {
       SDL_DestroyWindow(window);
       window = nullptr;
       problem = "windows of other programs are drawn into on X11 only";
@@ -224,9 +188,8 @@ class SdlDisplay final : public DisplayBackend {
       *foreign.lost = true;
       return nullptr;
     }
-    x11 = info.info.x11.display;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // see HandleServerEvent
-    x11::WatchForeignWindow(x11, info.info.x11.window);
+    UseServer(handles.x11Display);
+    x11::WatchForeignWindow(x11, handles.x11Window);
     if (foreign.nextPictureSeconds > 0) {
       nextPicture.emplace(static_cast<std::uint64_t>(foreign.nextPictureSeconds) * 1000, NowMs());
     }
@@ -243,6 +206,14 @@ class SdlDisplay final : public DisplayBackend {
     std::fprintf(stderr, "%s: the window drawn into has gone away\n",
                  program_invocation_short_name);
     for (const auto& [id, window] : windows) window->Events().OnCloseRequest();
+  }
+
+  // The windows are on this X server: its events come too (see HandleServerEvent), and waits
+  // sleep on its connection.
+  void UseServer(_XDisplay* display) {
+    x11 = display;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    serverWait.emplace(display);
   }
 
   std::string LockPath(const std::string& className) const {
@@ -284,11 +255,7 @@ class SdlDisplay final : public DisplayBackend {
     float horizontal = 0;
     if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) == 0) return horizontal;
     if (x11 == nullptr) return std::nullopt;
-    const int screen = DefaultScreen(x11);
-    const int millimetres = DisplayWidthMM(x11, screen);
-    if (millimetres <= 0) return std::nullopt;
-    return static_cast<float>(DisplayWidth(x11, screen)) * MILLIMETRES_PER_INCH /
-           static_cast<float>(millimetres);
+    return x11::DotsPerInch(x11);
   }
 
   // F11, and Alt+Enter as in many Windows programs (where it would give WM_SYSCHAR).
@@ -313,16 +280,12 @@ class SdlDisplay final : public DisplayBackend {
   // (Ctrl+C, A, Ctrl+C, A, ...) it drops releases of keys that were let go and keeps Ctrl held:
   // the plain letters would come as Ctrl+letter as well. The modifiers the server sends with
   // every key press are exact, so on X11 those count.
-  void KeyPressed(const XKeyEvent& key) { serverModifiers = key.state; }
+  struct ServerModifiers {
+    bool ctrl;
+    bool alt;
+  };
 
-  // SDL asks the server for no visibility events; the mask it chose stays.
-  void TellWhenCovered(::Window window) const {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(x11, window, &attributes) == 0) return;
-    XSelectInput(x11, window, attributes.your_event_mask | VisibilityChangeMask);
-  }
-
-  SdlWindow* WindowOnServer(::Window window) const {
+  SdlWindow* WindowOnServer(x11::WindowId window) const {
     for (const auto& [id, shown] : windows) {
       if (shown->X11Window() == window) return shown;
     }
@@ -330,31 +293,25 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   void HandleServerEvent(const SDL_SysWMmsg& message) {
-    if (message.subsystem != SDL_SYSWM_X11) return;
-    const XEvent& event = message.msg.x11.event;
-    if (event.type == KeyPress) KeyPressed(event.xkey);
-    if (options.foreign && event.type == DestroyNotify) x11::MarkForeignWindowLost();
-    SdlWindow* window = WindowOnServer(event.xany.window);
+    const _XEvent* raw = X11EventOf(message);
+    if (raw == nullptr || x11 == nullptr) return;
+    const x11::ServerEvent event = x11::Read(x11, *raw);
+    if (event.keyPress) serverModifiers = ServerModifiers{event.ctrlHeld, event.altHeld};
+    if (options.foreign && event.destroyed) x11::MarkForeignWindowLost();
+    SdlWindow* window = WindowOnServer(event.window);
     if (window == nullptr) return;
-    if (event.type == VisibilityNotify) {
-      window->SetCovered(event.xvisibility.state == VisibilityFullyObscured);
-    }
-    // A window manager may set the state before or after it gives the window its new size.
-    if (event.type == ConfigureNotify ||
-        (event.type == PropertyNotify && x11::IsWindowManagerState(x11, event.xproperty.atom))) {
-      window->FollowWindowManager();
-    }
+    if (event.coveredWhole) window->SetCovered(*event.coveredWhole);
+    if (event.managerStateMayHaveChanged) window->FollowWindowManager();
   }
 
   bool CtrlHeld(const SDL_Keysym& key) const {
-    return serverModifiers ? (*serverModifiers & ControlMask) != 0 : (key.mod & KMOD_CTRL) != 0;
+    return serverModifiers ? serverModifiers->ctrl : (key.mod & KMOD_CTRL) != 0;
   }
 
   // With Alt held Windows gives WM_SYSCHAR, not WM_CHAR. AltGr, which types characters, stays
   // out of it: X11 reports it as another modifier, and elsewhere only the left Alt key counts.
   bool AltHeld() const {
-    return serverModifiers ? (*serverModifiers & Mod1Mask) != 0
-                           : (SDL_GetModState() & KMOD_LALT) != 0;
+    return serverModifiers ? serverModifiers->alt : (SDL_GetModState() & KMOD_LALT) != 0;
   }
 
   SdlWindow* WindowFor(Uint32 id) const {
@@ -401,19 +358,11 @@ class SdlDisplay final : public DisplayBackend {
     bool signal;
   };
 
-  // Sleeps on the X server's connection and the signal pipe. Events that Xlib read while it
-  // waited for a reply are in its queue, not on the connection, so they are looked for first;
-  // that is only needed when a request went out since the last look, as Xlib reads only then.
+  // Sleeps on the X server's connection and the signal pipe, unless SDL holds events already.
   Woken WaitOnServer(int timeout) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return {true, false};
-    if (quietSince != XNextRequest(x11)) {
-      XFlush(x11);
-      if (XEventsQueued(x11, QueuedAlready) > 0) return {true, false};
-      quietSince = XNextRequest(x11);
-    }
-    pollfd waits[] = {{ConnectionNumber(x11), POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};
-    if (poll(waits, 2, timeout) <= 0) return {false, false};
-    return {waits[0].revents != 0, waits[1].revents != 0};
+    const x11::ServerWait::Woken woken = serverWait->Wait(timeout, signals.Descriptor());
+    return {woken.input, woken.other};
   }
 
   // SDL's own wait does not wake for our signal pipe, so it waits a little at a time.
@@ -426,9 +375,9 @@ class SdlDisplay final : public DisplayBackend {
   std::optional<int> scale;                 // once a window has been opened
   std::optional<PictureClock> nextPicture;  // in another program's window
   TerminationSignals signals;
-  ::Display* x11 = nullptr;  // the X server's connection, when the windows are on X11
-  std::optional<unsigned long> quietSince;  // the next request number when last looked
-  std::optional<unsigned> serverModifiers;  // with the last key press, as the X server sent them
+  _XDisplay* x11 = nullptr;  // the X server's connection, when the windows are on X11
+  std::optional<x11::ServerWait> serverWait;       // on it
+  std::optional<ServerModifiers> serverModifiers;  // with the last key press, from the X server
   std::string scope;  // which display: running copies on other displays do not count
   WindowsById windows;
   std::map<std::string, std::unique_ptr<InstanceLock>> locks;

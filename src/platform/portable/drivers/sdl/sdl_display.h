@@ -1,4 +1,31 @@
-// The display of real windows, through SDL2. Only sdl_display.cpp and sdl_window.cpp include SDL.
+// Real windows through SDL2: SDL makes the windows and takes the input, on X11 or Wayland; what
+// only one of those has is drivers/x11/'s or drivers/wayland/'s. This header keeps SDL out.
+//
+// Supports: windows at a given screen position that the user and the window manager may resize,
+// maximize, minimize and restore, each change reported with the window's new client size;
+// showing them at a whole scale (--scale, or the desktop's own) and in full screen (F11 or
+// Alt+Enter toggle it; the window manager's own full screen is the same; without a window manager
+// on X11 the window takes the screen itself), what changed sent before each wait at most once per
+// refresh of the display (sdl_window.h); on Wayland at the output's scale; drawing into another
+// program's X11 window or the root window instead (foreign_window.h), with a next picture every so
+// many seconds; the picture drawn again whenever the window is exposed; text input, and Enter,
+// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them, each key one
+// character however fast keys come (none while Alt is held, where Windows gives system characters
+// instead); the close button, WM_DELETE_WINDOW, SIGINT, SIGTERM, SIGHUP as close requests; the
+// usable area of the main display; window classes claimed across running copies through a lock
+// file per user and display; waiting for input or a timeout asleep in the kernel (on X11 on the
+// server connection, elsewhere in SDL_WaitEventTimeout).
+//
+// On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
+// virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so
+// there SDL's renderer stands behind the framebuffer.
+//
+// On X11 a window covered whole by others shows nothing, as when minimized; a compositing
+// window manager reports every window uncovered, and there it goes on showing.
+//
+// Does not support: the mouse, displays other than the primary one, telling a window covered
+// whole by others from one that is not anywhere but on X11, another program's window on Wayland
+// (there is no such thing to be handed).
 #pragma once
 
 #include <memory>

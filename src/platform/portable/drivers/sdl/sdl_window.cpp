@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/drivers/sdl/x11_window_manager.h"
-
-// After our own headers: Xlib's macros (Bool, Status, None, ...) must not reach them.
-#include <SDL_syswm.h>
+#include "platform/portable/drivers/sdl/framebuffer_presenter.h"
+#include "platform/portable/drivers/sdl/native_handles.h"
+#include "platform/portable/drivers/wayland/wayland_frame_clock.h"
+#include "platform/portable/drivers/x11/x11_window_manager.h"
+#include "platform/portable/drivers/x11/x11_window_presenter.h"
 
 namespace portable {
 
@@ -17,33 +18,6 @@ constexpr std::uint32_t BLACK = 0;
 // may be the one from before; afterwards it is its own, even if it was set and left again before
 // we looked (its own full screen asked for right after ours).
 constexpr std::uint64_t MANAGER_ANSWER_MS = 250;
-
-PixelRows RowsOf(SDL_Surface* surface) {
-  return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-          surface->pitch / static_cast<int>(sizeof(std::uint32_t))};
-}
-
-std::optional<SDL_SysWMinfo> SystemInfo(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info)) return std::nullopt;
-  return info;
-}
-
-// Our own presenter where the window is on an X server that can map our memory.
-std::unique_ptr<X11ShmPresenter> OpenPresenter(SDL_Window* window, int width, int height) {
-  const std::optional<SDL_SysWMinfo> info = SystemInfo(window);
-  if (!info || info->subsystem != SDL_SYSWM_X11) return nullptr;
-  XSync(info->info.x11.display, False);  // the window is made before our connection asks for it
-  return X11ShmPresenter::Open(DisplayString(info->info.x11.display), info->info.x11.window, width,
-                               height);
-}
-
-std::unique_ptr<WaylandFrameClock> FrameClockOf(SDL_Window* window) {
-  const std::optional<SDL_SysWMinfo> info = SystemInfo(window);
-  if (!info || info->subsystem != SDL_SYSWM_WAYLAND) return nullptr;
-  return std::make_unique<WaylandFrameClock>(info->info.wl.surface);
-}
 
 }  // namespace
 
@@ -77,13 +51,10 @@ SdlWindow::SdlWindow(SDL_Window* shown, ScreenSize pictureSize, WindowEvents& wi
 
 void SdlWindow::Attach() {
   picture.resize(static_cast<std::size_t>(width) * height);
-  if (const std::optional<SDL_SysWMinfo> info = SystemInfo(window);
-      info && info->subsystem == SDL_SYSWM_X11) {
-    x11 = info->info.x11.display;
-    x11Window = info->info.x11.window;
-  }
-  presenter = OpenPresenter(window, width, height);
-  frames = FrameClockOf(window);
+  const NativeHandles handles = HandlesOf(window);
+  x11 = handles.x11Display;
+  x11Window = handles.x11Window;
+  presenter = ChoosePresenter();
   RefreshRateChanged();
   registry[id] = this;
 }
@@ -91,7 +62,6 @@ void SdlWindow::Attach() {
 SdlWindow::~SdlWindow() {
   registry.erase(id);
   presenter.reset();  // it draws into the window
-  frames.reset();
   SDL_DestroyWindow(window);
 }
 
@@ -101,38 +71,33 @@ std::uint32_t* SdlWindow::Pixels() {
   return picture.data();
 }
 
+std::unique_ptr<Presenter> SdlWindow::ChoosePresenter() {
+  if (x11 != nullptr) {
+    if (auto shared = X11WindowPresenter::Open(x11, x11Window, width, height)) return shared;
+  }
+  std::unique_ptr<WaylandFrameClock> frames;
+  if (wl_surface* surface = HandlesOf(window).waylandSurface) {
+    frames = std::make_unique<WaylandFrameClock>(surface);
+  }
+  return std::make_unique<FramebufferPresenter>(window, width, height, std::move(frames));
+}
+
 void SdlWindow::KeepLatestInPicture() {
   if (pictureIsLatest) return;
   pictureIsLatest = true;
-  const std::size_t bytes = picture.size() * sizeof picture[0];
-  if (presenter != nullptr) {
-    const PixelRows latest = presenter->Latest();
-    if (latest.pitch == width && latest.height == height) {
-      std::memcpy(picture.data(), latest.pixels, bytes);
-    }
-  } else if (SDL_Surface* direct = DirectSurface()) {
-    std::memcpy(picture.data(), direct->pixels, bytes);
+  if (const std::optional<PixelRows> latest = presenter->LastDirect(Placement())) {
+    std::memcpy(picture.data(), latest->pixels, picture.size() * sizeof picture[0]);
   }
 }
 
 std::uint32_t* SdlWindow::DirectPixels() {
-  std::uint32_t* direct = nullptr;
-  if (presenter != nullptr) {
-    const std::optional<PixelRows> buffer = presenter->AcquireLatest();
-    if (!buffer || buffer->width != width || buffer->height != height || buffer->pitch != width) {
-      return nullptr;
-    }
-    direct = buffer->pixels;
-  } else if (SDL_Surface* surface = DirectSurface()) {
-    direct = static_cast<std::uint32_t*>(surface->pixels);
-  } else {
-    return nullptr;
-  }
+  const std::optional<PixelRows> target = presenter->DirectTarget(Placement());
+  if (!target) return nullptr;
   if (pictureIsLatest) {
-    std::memcpy(direct, picture.data(), picture.size() * sizeof picture[0]);
+    std::memcpy(target->pixels, picture.data(), picture.size() * sizeof picture[0]);
     pictureIsLatest = false;
   }
-  return direct;
+  return target->pixels;
 }
 
 void SdlWindow::Changed(const RECT& area) {
@@ -148,7 +113,7 @@ void SdlWindow::ChangedAll() {
 void SdlWindow::SendIfDue(FramePacer::Clock::time_point now,
                           std::optional<FramePacer::Clock::duration> wait) {
   if (changed.Empty() || !CanBeSeen() || !pacer.MaySend(now, wait)) return;
-  if (frames != nullptr && !frames->MaySend(now)) return;
+  if (!presenter->Ready(now)) return;
   if (!Send(changed)) return;
   pacer.Sent(now);
   changed = {};
@@ -262,61 +227,10 @@ void SdlWindow::Handle(const SDL_WindowEvent& event) {
 }
 
 bool SdlWindow::Send(const ScreenBox& area) {
-  return presenter != nullptr ? SendThroughX11(area) : SendThroughSdl(area);
-}
-
-bool SdlWindow::SendThroughX11(const ScreenBox& area) {
-  presenter->Place(Placement());
-  if (!pictureIsLatest) {  // drawn straight into the buffers
-    if (!presenter->AcquireLatest()) return false;
-    presenter->Send(area);
-  } else {
-    const std::optional<X11ShmPresenter::Frame> frame = presenter->Acquire();
-    if (!frame) return false;
-    const ScreenBox drawn = area.Around(frame->stale);
-    DrawPictureInto(frame->pixels, drawn, {1, 0, 0});
-    presenter->Send(drawn);
-  }
-  if (aroundChanged) presenter->ClearAround(screenWidth, screenHeight);
-  return true;
-}
-
-bool SdlWindow::SendThroughSdl(const ScreenBox& area) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return false;
-  // A framebuffer of another size than the window's (pixels that are not points) is redrawn
-  // whole in its own size.
-  const bool resized = surface->w != screenWidth || surface->h != screenHeight;
-  screenWidth = surface->w;
-  screenHeight = surface->h;
-  const ScaledPlacement at = Placement();
-  ScreenBox sent =
-      aroundChanged || resized
-          ? ScreenBox{0, 0, surface->w, surface->h}
-          : ScreenBox{at.left + area.left * at.scale, at.top + area.top * at.scale,
-                      at.left + area.right * at.scale, at.top + area.bottom * at.scale};
-  sent = sent.Within({0, 0, surface->w, surface->h});
-  if (SDL_Surface* direct = DirectSurface(); direct == nullptr) {
-    DrawPictureInto(surface, sent);
-  } else if (pictureIsLatest) {
-    std::memcpy(direct->pixels, picture.data(), picture.size() * sizeof picture[0]);
-    pictureIsLatest = false;
-  }
-  const SDL_Rect rectangle{sent.left, sent.top, sent.Width(), sent.Height()};
-  if (frames != nullptr) frames->Sending(FramePacer::Clock::now());  // before SDL commits
-  if (!sent.Empty()) SDL_UpdateWindowSurfaceRects(window, &rectangle, 1);
-  return true;
-}
-
-SDL_Surface* SdlWindow::DirectSurface() {
-  if (scale != 1 || fullscreen || presenter != nullptr) return nullptr;
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr || SDL_MUSTLOCK(surface) ||
-      surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width ||
-      surface->h != height || surface->pitch != width * 4) {
-    return nullptr;
-  }
-  return surface;
+  const bool resized = presenter->Measure(screenWidth, screenHeight);
+  const PixelRows rows{picture.data(), width, height, width};
+  return presenter->Send(pictureIsLatest ? &rows : nullptr, area, aroundChanged || resized,
+                         Placement(), screenWidth, screenHeight);
 }
 
 ScaledPlacement SdlWindow::Placement() const {
@@ -334,35 +248,6 @@ int SdlWindow::PixelsPerPoint() const {
   return points > 0 ? std::max(1, screenWidth / points) : 1;
 }
 
-void SdlWindow::DrawPictureInto(const PixelRows& screen, const ScreenBox& area,
-                                const ScaledPlacement& at) const {
-  const ScreenBox inside = area.Within({0, 0, screen.width, screen.height});
-  if (inside.Empty()) return;
-  const PixelRows source{const_cast<std::uint32_t*>(picture.data()), width, height, width};
-  const PixelRows part{
-      screen.pixels + static_cast<std::ptrdiff_t>(inside.top) * screen.pitch + inside.left,
-      inside.Width(), inside.Height(), screen.pitch};
-  DrawScaled(source, {at.scale, at.left - inside.left, at.top - inside.top}, part, BLACK);
-}
-
-void SdlWindow::DrawPictureInto(SDL_Surface* surface, const ScreenBox& area) {
-  if (!SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_RGB888) {
-    DrawPictureInto(RowsOf(surface), area, Placement());
-    return;
-  }
-  staging.resize(static_cast<std::size_t>(surface->w) * surface->h);
-  DrawPictureInto({staging.data(), surface->w, surface->h, surface->w}, area, Placement());
-  if (area.Empty() || SDL_LockSurface(surface) != 0) return;
-  const int bytesPerPixel = surface->format->BytesPerPixel;
-  SDL_ConvertPixels(
-      area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888,
-      staging.data() + static_cast<std::size_t>(area.top) * surface->w + area.left, surface->w * 4,
-      surface->format->format,
-      static_cast<Uint8*>(surface->pixels) + area.top * surface->pitch + area.left * bytesPerPixel,
-      surface->pitch);
-  SDL_UnlockSurface(surface);
-}
-
 // In a window the client area follows the window's size, a partly shown block included; in
 // full screen only where the picture goes changes.
 void SdlWindow::Resized(int newScreenWidth, int newScreenHeight) {
@@ -376,7 +261,9 @@ void SdlWindow::Resized(int newScreenWidth, int newScreenHeight) {
       height = newHeight;
       picture.assign(static_cast<std::size_t>(width) * height, BLACK);
       pictureIsLatest = true;
-      if (presenter != nullptr && !presenter->Resize(width, height)) presenter.reset();
+      if (!presenter->Resize(width, height)) {
+        presenter = std::make_unique<FramebufferPresenter>(window, width, height, nullptr);
+      }
       reported = CurrentState();
       events.OnStateChanged(reported, width, height);
     }

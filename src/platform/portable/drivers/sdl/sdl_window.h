@@ -13,10 +13,10 @@
 //
 // What the program draws is sent when the display's wait says so (SendIfDue), at most once per
 // refresh and only the rectangle that changed, between the program's drawing steps: the screen
-// always shows one whole picture. On X11 it goes through shared memory of our own without
-// waiting for the server (X11ShmPresenter), into another program's window too, elsewhere and
-// where that cannot be used through SDL's window framebuffer; on Wayland only once the compositor
-// has asked for the next picture (WaylandFrameClock).
+// always shows one whole picture. It goes through one presenter, chosen when the window is made:
+// on X11 shared memory of our own without waiting for the server (X11WindowPresenter), into
+// another program's window too; elsewhere, and where that cannot be used, SDL's window
+// framebuffer (FramebufferPresenter).
 #pragma once
 
 #include <SDL.h>
@@ -28,11 +28,10 @@
 #include <vector>
 
 #include "platform/portable/display/display_backend.h"
-#include "platform/portable/drivers/sdl/frame_pacer.h"
-#include "platform/portable/drivers/sdl/integer_scaling.h"
-#include "platform/portable/drivers/sdl/screen_box.h"
-#include "platform/portable/drivers/sdl/wayland_frame_clock.h"
-#include "platform/portable/drivers/sdl/x11_shm_presenter.h"
+#include "platform/portable/drivers/presenting/frame_pacer.h"
+#include "platform/portable/drivers/presenting/integer_scaling.h"
+#include "platform/portable/drivers/presenting/presenter.h"
+#include "platform/portable/drivers/presenting/screen_box.h"
 
 struct _XDisplay;
 
@@ -84,25 +83,16 @@ class SdlWindow final : public NativeWindow {
   // Where no window manager could: the whole screen (size, place, on top, the keyboard), or
   // the window's place and size from before.
   void TakeWholeScreen(bool take);
+  // Our own presenter where the display server has one, else SDL's framebuffer.
+  std::unique_ptr<Presenter> ChoosePresenter();
   // Whether `area` went out; not while the server still reads both buffers.
   bool Send(const ScreenBox& area);
-  bool SendThroughX11(const ScreenBox& area);
-  bool SendThroughSdl(const ScreenBox& area);
-  // The framebuffer, if the program may draw straight into it: scale 1 in a window without our
-  // own presenter, and pixels laid out as a Surface's (0x00RRGGBB rows of exactly the client
-  // width), writable unlocked.
-  SDL_Surface* DirectSurface();
-  // Where the program may draw straight: a buffer of our presenter that the server is not
-  // reading, or SDL's framebuffer; null where the picture has to be drawn into the screen's
-  // pixels apart.
+  // Where the program may draw straight: a buffer of the presenter that the server is not
+  // reading; null where the picture has to be drawn into the screen's pixels apart.
   std::uint32_t* DirectPixels();
   // Copies what was drawn straight into a direct target into `picture`.
   void KeepLatestInPicture();
   ScaledPlacement Placement() const;
-  // `area` of the screen, from the picture placed `at`, into screen pixels.
-  void DrawPictureInto(const PixelRows& screen, const ScreenBox& area,
-                       const ScaledPlacement& at) const;
-  void DrawPictureInto(SDL_Surface* surface, const ScreenBox& area);
   void RefreshRateChanged();
   void Resized(int screenWidth, int screenHeight);
   int PixelsPerPoint() const;
@@ -118,7 +108,6 @@ class SdlWindow final : public NativeWindow {
   int height = 0;
   std::vector<std::uint32_t> picture;  // the client area, where it is not the framebuffer
   bool pictureIsLatest = true;         // the last drawing went into `picture`, not a direct target
-  std::vector<std::uint32_t> staging;  // the screen's pixels for a framebuffer of another layout
   bool fullscreen = false;
   bool foreign = false;
   _XDisplay* x11 = nullptr;  // the server's connection when the window is on X11
@@ -135,8 +124,7 @@ class SdlWindow final : public NativeWindow {
   ScreenBox changed;           // of the picture, since it was last sent
   bool aroundChanged = false;  // and the screen around it
   FramePacer pacer{DEFAULT_REFRESH_RATE};
-  std::unique_ptr<X11ShmPresenter> presenter;
-  std::unique_ptr<WaylandFrameClock> frames;  // on Wayland
+  std::unique_ptr<Presenter> presenter;
 };
 
 }  // namespace portable

@@ -1,0 +1,52 @@
+#include "platform/portable/drivers/wayland/wayland_probe.h"
+
+#include <wayland-client.h>
+
+#include <set>
+
+namespace portable {
+
+namespace {
+
+// What SDL's windows are made of, and what its absence means to a user.
+struct Need {
+  const char* interface;
+  const char* meaning;
+};
+
+constexpr Need NEEDS[] = {
+    {"wl_compositor", "no surfaces"},
+    {"xdg_wm_base", "no desktop windows"},
+    {"wl_seat", "no seat: no keyboard or other input device"},
+};
+
+void Announced(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+  static_cast<std::set<std::string>*>(data)->insert(interface);
+}
+
+void Withdrawn(void*, wl_registry*, uint32_t) {}
+
+}  // namespace
+
+std::optional<std::string> WaylandStartProblem(const std::string& drivers) {
+  if (drivers.substr(0, drivers.find(',')) != "wayland") return std::nullopt;
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return std::nullopt;
+  std::set<std::string> offered;
+  const wl_registry_listener listener{Announced, Withdrawn};
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &listener, &offered);
+  const bool answered = wl_display_roundtrip(display) >= 0;
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
+  if (!answered) return std::nullopt;
+  for (const Need& need : NEEDS) {
+    if (offered.count(need.interface) == 0) {
+      return std::string("the Wayland compositor offers no ") + need.interface + " (" +
+             need.meaning + ")";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace portable

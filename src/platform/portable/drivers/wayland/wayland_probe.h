@@ -1,0 +1,20 @@
+// SDL's Wayland start-up takes for granted what a desktop compositor offers: on one without a
+// seat (a kiosk or a headless compositor without an input device) SDL_Init dies of a
+// segmentation fault, and on one without desktop windows (xdg_wm_base: a full-screen shell)
+// libdecor does. So the compositor is asked first, on a connection of our own.
+// Does not support: telling which of several missing globals SDL would trip on first; the first
+// one missing is named.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace portable {
+
+// Why SDL must not be started with the video `drivers` it is to try in turn (SDL_VIDEODRIVER's
+// form, "wayland,x11"), or nothing. Only a list that starts with Wayland is asked about, and
+// only a compositor that answers and lacks what SDL needs is a reason: where none answers, SDL
+// fails cleanly or goes on to the next driver itself.
+std::optional<std::string> WaylandStartProblem(const std::string& drivers);
+
+}  // namespace portable
