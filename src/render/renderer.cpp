@@ -163,12 +163,11 @@ int Render(const RenderOptions& options) {
     progress->Clear();
     Fail("interrupted; " + WrittenText(written, options.presses), interruption::EXIT_INTERRUPTED);
   });
-  std::unique_ptr<OutputFolder> output =
-      OutputFolder::Open(options.outputDirectory, [&options] {
-        if (portable::IsTerminal(stderr)) {
-          Fail("waiting for another run into " + DirectoryText(options) + " to end", 0);
-        }
-      });
+  std::unique_ptr<OutputFolder> output = OutputFolder::Open(options.outputDirectory, [&options] {
+    if (portable::IsTerminal(stderr)) {
+      Fail("waiting for another run into " + DirectoryText(options) + " to end", 0);
+    }
+  });
   if (output == nullptr) {
     return Fail(
         DirectoryText(options) + ": cannot be created or written (" + std::strerror(errno) + ")",
