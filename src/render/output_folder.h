@@ -36,8 +36,9 @@ class OutputFolder {
   // Makes what was written survive a power cut; false with errno.
   bool Flush() const;
 
-  // Gives the turn to the next run now, for a run that ends at once: its lock file goes.
-  void LetGo();
+  // Gives the turn to the next run now, for a run that ends at once, from any thread: the lock
+  // file of the folder open goes, and no folder is opened or let go after this.
+  static void LetGoAtOnce();
 
  private:
   OutputFolder(std::unique_ptr<portable::Folder> folder, std::unique_ptr<portable::LockFile> lock)

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -82,16 +81,6 @@ struct Failure {
 // The pictures written so far, for the stop signal's thread too.
 std::atomic<int> written{0};
 
-// The folder being written, for the stop signal's thread, which lets it go for the next run.
-std::mutex outputInUse;
-OutputFolder* outputToLetGo = nullptr;
-
-// Names the folder being written, or none, for the stop signal's thread.
-void Writing(OutputFolder* output) {
-  const std::lock_guard<std::mutex> turn(outputInUse);
-  outputToLetGo = output;
-}
-
 // Writes one press's picture; the reason it could not, or nothing. Something other than a file
 // with the picture's name is left as it is: `skipped` then says so, and the run goes on.
 std::optional<Failure> WritePress(const RenderOptions& options, OutputFolder& output,
@@ -158,8 +147,7 @@ int Render(const RenderOptions& options) {
 
   std::optional<ProgressLine> progress(std::in_place, stderr, options.presses);
   interruption::Install([&progress, &options] {
-    outputInUse.lock();  // never unlocked: the process ends
-    if (outputToLetGo != nullptr) outputToLetGo->LetGo();
+    OutputFolder::LetGoAtOnce();
     progress->Clear();
     Fail("interrupted; " + WrittenText(written, options.presses), interruption::EXIT_INTERRUPTED);
   });
@@ -174,13 +162,11 @@ int Render(const RenderOptions& options) {
         EXIT_BAD_ARGUMENT);
   }
 
-  Writing(output.get());
   bool skipped = false;
   const std::optional<Failure> failure = RenderPresses(options, *output, *progress, skipped);
   progress.reset();
   const bool flushed = !failure && output->Flush();
   const int reason = errno;
-  Writing(nullptr);
   output.reset();  // the next run's turn
   if (failure) return Fail(failure->message, failure->code);
   if (!flushed) {

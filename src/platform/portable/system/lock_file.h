@@ -5,10 +5,10 @@
 // lock is held at once: nothing is serialised there, nothing kept from going on either.
 //
 // A holder may remove the file while it holds it (Remove): whoever opened it meanwhile sees, once
-// it holds it, that it no longer has the name, and takes the lock afresh.
+// it holds it, that it no longer has the name, and takes the lock afresh. Whoever must wait for a
+// lock tries again now and then, so that it can answer anything else meanwhile.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,11 +22,6 @@ class LockFile {
   // with errno EWOULDBLOCK if someone does, or another reason if the file cannot be used (ELOOP
   // for a link, EPERM for a file that is not a regular file of the user's own).
   static std::unique_ptr<LockFile> TryHold(const Folder& folder, const std::string& name);
-  // The same, waiting while someone else holds it; `waiting` is called once when the wait begins.
-  // Only ends the process can end the wait: a process that must answer a stop signal meanwhile
-  // does so on another thread.
-  static std::unique_ptr<LockFile> Hold(const Folder& folder, const std::string& name,
-                                        const std::function<void()>& waiting);
 
   ~LockFile();  // lets go; the file stays unless removed
   LockFile(const LockFile&) = delete;

@@ -37,13 +37,10 @@ bool StillNamed(const Folder& folder, const std::string& name, int fd) {
 
 enum class Taken { HELD, BUSY, GONE };
 
-// Takes the lock on `fd`; any failure other than a holder (a file system without locks) counts
-// as taken.
-Taken Take(const Folder& folder, const std::string& name, int fd, bool wait) {
-  int result = 0;
-  while ((result = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
-  if (result != 0 && errno == EWOULDBLOCK) return Taken::BUSY;
+// Takes the lock on `fd` if it is free; any failure other than a holder (a file system without
+// locks) counts as taken.
+Taken Take(const Folder& folder, const std::string& name, int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Taken::BUSY;
   return StillNamed(folder, name, fd) ? Taken::HELD : Taken::GONE;
 }
 
@@ -53,28 +50,13 @@ std::unique_ptr<LockFile> LockFile::TryHold(const Folder& folder, const std::str
   for (;;) {
     const int fd = OpenLockFile(folder, name);
     if (fd < 0) return nullptr;
-    const Taken taken = Take(folder, name, fd, false);
+    const Taken taken = Take(folder, name, fd);
     if (taken == Taken::HELD) return std::unique_ptr<LockFile>(new LockFile(folder, name, fd));
     close(fd);
     if (taken == Taken::BUSY) {
       errno = EWOULDBLOCK;
       return nullptr;
     }
-  }
-}
-
-std::unique_ptr<LockFile> LockFile::Hold(const Folder& folder, const std::string& name,
-                                         const std::function<void()>& waiting) {
-  std::unique_ptr<LockFile> lock = TryHold(folder, name);
-  if (lock != nullptr || errno != EWOULDBLOCK) return lock;
-  waiting();
-  for (;;) {
-    const int fd = OpenLockFile(folder, name);
-    if (fd < 0) return nullptr;
-    if (Take(folder, name, fd, true) == Taken::HELD) {
-      return std::unique_ptr<LockFile>(new LockFile(folder, name, fd));
-    }
-    close(fd);
   }
 }
 

@@ -10,8 +10,6 @@ namespace portable {
 
 namespace {
 
-constexpr DWORD A_MOMENT_MS = 10;
-
 HANDLE OpenUnshared(const Folder& folder, const std::string& name) {
   return CreateFileA((folder.Prefix() + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -26,15 +24,6 @@ std::unique_ptr<LockFile> LockFile::TryHold(const Folder& folder, const std::str
   }
   errno = GetLastError() == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : EACCES;
   return nullptr;
-}
-
-std::unique_ptr<LockFile> LockFile::Hold(const Folder& folder, const std::string& name,
-                                         const std::function<void()>& waiting) {
-  std::unique_ptr<LockFile> lock = TryHold(folder, name);
-  if (lock != nullptr || errno != EWOULDBLOCK) return lock;
-  waiting();
-  while ((lock = TryHold(folder, name)) == nullptr && errno == EWOULDBLOCK) Sleep(A_MOMENT_MS);
-  return lock;
 }
 
 LockFile::~LockFile() { CloseHandle(handle); }
