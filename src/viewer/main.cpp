@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   portable::SdlDisplayOptions display{options.scale, options.fullscreen, std::nullopt};
   if (options.screensaver) {
     ShowAsScreensaver(options.nextEverySeconds, nullptr);
-    display.foreign = portable::ForeignWindow{options.screensaver->id, 0};
+    display.foreign = portable::ForeignWindow{options.screensaver->id};
   }
   return portable::StartProgram(argc, argv, display);
 }

@@ -150,6 +150,19 @@ class Screensaver(unittest.TestCase):
         missing = self.start("--window-id", hex(window.id))
         self.assertIn(f"no window {hex(window.id)}", self.expect_end(missing, 1, 1))
 
+    def test_a_window_gone_in_the_first_moments_is_said_in_one_line(self):
+        # Destroyed while the program starts drawing into it, at moments spread over its start.
+        lines = {}
+        for run in range(80):
+            window = self.make_window(320, 240)
+            process = self.start("--window-id", hex(window.id))
+            time.sleep(run % 20 * 0.003)
+            window.destroy()
+            ended, err = process.wait(), process.stderr()
+            lines.setdefault(len(err.splitlines()), err)
+            self.assertEqual(ended, 1, err)
+        self.assertEqual(list(lines), [1], lines)
+
     def test_two_at_once_and_beside_the_viewer(self):
         # No lock: a preview and the screensaver itself may run together, and beside a viewer.
         viewer, _ = started.start(self, self.x,

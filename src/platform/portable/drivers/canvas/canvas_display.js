@@ -53,9 +53,14 @@ mergeInto(LibraryManager.library, {
       const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
       image = Module.canvasDisplayImage = new ImageData(bytes, width, height);
     }
+    // The cheapest way to show a new picture of 319 x 239 pixels every frame, as measured
+    // (bench/web/): a canvas in the processor's memory (willReadFrequently), with no GPU texture
+    // to fill anew, handed to the compositor without waiting for the page's own frame
+    // (desynchronized).
     if (!Module.canvasDisplayContext) {
       const canvas = document.getElementById('picture');
-      Module.canvasDisplayContext = canvas.getContext('2d', { alpha: false, desynchronized: true });
+      Module.canvasDisplayContext = canvas.getContext('2d',
+        { alpha: false, desynchronized: true, willReadFrequently: true });
     }
     Module.canvasDisplayContext.putImageData(image, 0, 0);
   },

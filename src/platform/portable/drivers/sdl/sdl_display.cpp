@@ -18,7 +18,6 @@
 #include "platform/portable/drivers/presenting/integer_scaling.h"
 #include "platform/portable/drivers/sdl/desktop_scale.h"
 #include "platform/portable/drivers/sdl/native_handles.h"
-#include "platform/portable/drivers/sdl/picture_clock.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
 #include "platform/portable/drivers/wayland/wayland_probe.h"
 #include "platform/portable/drivers/x11/foreign_window.h"
@@ -44,8 +43,6 @@ namespace {
 
 // How late a signal may be seen where SDL does the waiting.
 constexpr int SIGNAL_LATENCY_MS = 100;
-// What the next picture comes as in another program's window: a character, as from any key.
-constexpr unsigned NEXT_PICTURE_KEY = ' ';
 
 // Windows gives these characters for these keys; all other characters come as text input.
 std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
@@ -72,7 +69,10 @@ class SdlDisplay final : public DisplayBackend {
  public:
   SdlDisplay(const SdlDisplayOptions& displayOptions, std::string displayScope)
       : options(displayOptions), scope(std::move(displayScope)) {}
-  ~SdlDisplay() override { SDL_Quit(); }
+  ~SdlDisplay() override {
+    if (options.foreign && x11 != nullptr) x11::TakePendingErrors(x11);
+    SDL_Quit();
+  }
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
@@ -131,10 +131,6 @@ class SdlDisplay final : public DisplayBackend {
   // On X11 it sleeps on the server connection itself: SDL_WaitEventTimeout pumps SDL's queue
   // twice on every wake, which with a 10 ms timer in Xvfb costs about half as much again.
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
-    if (nextPicture) {
-      const std::uint64_t untilPicture = nextPicture->MsUntilDue(NowMs());
-      timeoutMs = timeoutMs ? std::min(*timeoutMs, untilPicture) : untilPicture;
-    }
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
     SendChanges(timeoutMs);
@@ -147,9 +143,6 @@ class SdlDisplay final : public DisplayBackend {
     // Until a window manager answers a full-screen request, its state is looked at every wake.
     for (const auto& [id, window] : windows) {
       if (window->AwaitsWindowManager()) window->FollowWindowManager();
-    }
-    if (nextPicture && nextPicture->TakeDue(NowMs())) {
-      for (const auto& [id, window] : windows) window->Events().OnCharacter(NEXT_PICTURE_KEY);
     }
     if (options.foreign && x11::ForeignWindowLost()) ForeignWindowGone();
     if (woken.signal && signals.Take()) {
@@ -172,6 +165,7 @@ class SdlDisplay final : public DisplayBackend {
     ForeignWindow& foreign = *options.foreign;
     std::string problem;
     const std::optional<x11::WindowId> id = x11::FindForeignWindow(foreign.id, problem);
+    if (id) x11::TakeErrorsAbout(*id);  // SDL asks about the window at once
     SDL_Window* window =
         id ? SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(*id)))
            : nullptr;
@@ -190,9 +184,6 @@ class SdlDisplay final : public DisplayBackend {
     }
     UseServer(handles.x11Display);
     x11::WatchForeignWindow(x11, handles.x11Window);
-    if (foreign.nextPictureSeconds > 0) {
-      nextPicture.emplace(static_cast<std::uint64_t>(foreign.nextPictureSeconds) * 1000, NowMs());
-    }
     const RECT& client = placement.client;
     return std::make_unique<SdlWindow>(
         window, ScreenSize{client.right - client.left, client.bottom - client.top}, events,
@@ -372,8 +363,7 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   SdlDisplayOptions options;
-  std::optional<int> scale;                 // once a window has been opened
-  std::optional<PictureClock> nextPicture;  // in another program's window
+  std::optional<int> scale;  // once a window has been opened
   TerminationSignals signals;
   _XDisplay* x11 = nullptr;  // the X server's connection, when the windows are on X11
   std::optional<x11::ServerWait> serverWait;       // on it

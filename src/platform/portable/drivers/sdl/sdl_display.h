@@ -7,14 +7,14 @@
 // Alt+Enter toggle it; the window manager's own full screen is the same; without a window manager
 // on X11 the window takes the screen itself), what changed sent before each wait at most once per
 // refresh of the display (sdl_window.h); on Wayland at the output's scale; drawing into another
-// program's X11 window or the root window instead (foreign_window.h), with a next picture every so
-// many seconds; the picture drawn again whenever the window is exposed; text input, and Enter,
-// Backspace, Tab, Escape and Ctrl+letter, as characters the way Windows gives them, each key one
-// character however fast keys come (none while Alt is held, where Windows gives system characters
-// instead); the close button, WM_DELETE_WINDOW, SIGINT, SIGTERM, SIGHUP as close requests; the
-// usable area of the main display; window classes claimed across running copies through a lock
-// file per user and display; waiting for input or a timeout asleep in the kernel (on X11 on the
-// server connection, elsewhere in SDL_WaitEventTimeout).
+// program's X11 window or the root window instead (foreign_window.h); the picture drawn again
+// whenever the window is exposed; text input, and Enter, Backspace, Tab, Escape and Ctrl+letter, as
+// characters the way Windows gives them, each key one character however fast keys come (none while
+// Alt is held, where Windows gives system characters instead); the close button, WM_DELETE_WINDOW,
+// SIGINT, SIGTERM, SIGHUP as close requests; the usable area of the main display; window classes
+// claimed across running copies through a lock file per user and display; waiting for input or a
+// timeout asleep in the kernel (on X11 on the server connection, elsewhere in
+// SDL_WaitEventTimeout).
 //
 // On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
 // virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so
@@ -38,11 +38,9 @@ namespace portable {
 
 // A window another program shows, for the program's window to be drawn into, as an X11
 // screensaver daemon hands one to its display programs: the picture fitted to its size, no
-// input taken, no lock claimed, and a next picture (a character, as from a key) every
-// `nextPictureSeconds` (0: never).
+// input taken, no lock claimed.
 struct ForeignWindow {
   std::optional<unsigned long> id;  // none: the root window
-  int nextPictureSeconds = 0;
   // Set once the window has gone away (and that was said on the standard error stream).
   std::shared_ptr<bool> lost = std::make_shared<bool>(false);
 };

@@ -62,11 +62,15 @@ std::optional<WindowId> FindForeignWindow(std::optional<WindowId> id, std::strin
   return window;
 }
 
-void WatchForeignWindow(Display* display, WindowId window) {
+void TakeErrorsAbout(WindowId window) {
   watched = window;
   lost = false;
   XSetErrorHandler(OnError);
   XSetIOErrorHandler(OnConnectionLost);
+}
+
+void WatchForeignWindow(Display* display, WindowId window) {
+  TakeErrorsAbout(window);
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) {
     lost = true;
@@ -75,6 +79,8 @@ void WatchForeignWindow(Display* display, WindowId window) {
   XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
   XSync(display, False);
 }
+
+void TakePendingErrors(Display* display) { XSync(display, False); }
 
 bool ForeignWindowLost() { return lost; }
 

@@ -15,10 +15,20 @@ namespace portable::x11 {
 // nothing, and `error` says why.
 std::optional<WindowId> FindForeignWindow(std::optional<WindowId> id, std::string& error);
 
+// From now on, before anything is asked about the window: an X error about it marks it lost
+// instead of ending the process with Xlib's lines, other X errors are ignored, and a lost
+// connection to the X server says so in one line and ends the process with 1.
+void TakeErrorsAbout(WindowId window);
+
 // From now on: the window's size changes, exposures and destruction are reported to `display`'s
 // client; an X error about the window marks it lost instead of ending the process; a lost
 // connection to the X server says so in one line and ends the process with 1.
 void WatchForeignWindow(_XDisplay* display, WindowId window);
+
+// Before the display lets go of the server, whose end (SDL_Quit) gives the errors back to Xlib's
+// handler: the errors still on their way (about what was made for a window already gone, freed)
+// come to ours.
+void TakePendingErrors(_XDisplay* display);
 
 // Whether the watched window was destroyed or an X error said it is not there (any more).
 bool ForeignWindowLost();
