@@ -8,7 +8,6 @@ usage: bench/render_commit.py TINTFLUX_RENDER [OTHER_TINTFLUX_RENDER ...] [--run
                               [--presses N] [--size WxH] [--folder DIR]"""
 
 import os
-import shutil
 import statistics
 import subprocess
 import sys

@@ -9,7 +9,7 @@
 //          node --test tests/web/storage.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync } from 'node:fs';
+import { appendFileSync, copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -133,7 +133,9 @@ describe('the web page\'s storage and updates', { skip: !WEB || !RENDER ? 'needs
 
   test('a rebuilt page is used on the first reload, and its script never runs with another build\'s module', async () => {
     const site = mkdtempSync(join(tmpdir(), 'tintflux-site-'));
-    cpSync(WEB, site, { recursive: true, filter: (path) => !path.includes('CMakeFiles') });
+    for (const file of readdirSync(WEB, { withFileTypes: true }).filter((entry) => entry.isFile())) {
+      copyFileSync(join(WEB, file.name), join(site, file.name));
+    }
     // Files not changed for a year: a browser may take them as fresh for weeks without asking.
     const yearAgo = new Date(Date.now() - 365 * 24 * 3600 * 1000);
     for (const file of readdirSync(site)) utimesSync(join(site, file), yearAgo, yearAgo);

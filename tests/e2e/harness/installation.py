@@ -15,10 +15,14 @@ INSTALLED = {
     "share/man/man1/tintflux.1.gz",
     "share/man/man1/tintflux-render.1.gz",
     "share/doc/tintflux/README.md",
+    "share/doc/tintflux/CONTRIBUTING.md",
     "libexec/xscreensaver/tintflux",
     "share/xscreensaver/config/tintflux.xml",
     *(f"share/icons/hicolor/{n}x{n}/apps/tintflux.png" for n in ICON_SIZES),
 }
+# The pages the README links to, and their pictures.
+INSTALLED |= {os.path.join("share/doc/tintflux", os.path.relpath(os.path.join(folder, name), SOURCE))
+              for folder, _, names in os.walk(os.path.join(SOURCE, "docs")) for name in names}
 # The Debian package has the licence in its copyright file, beside Debian's changelog.
 INSTALLED_BY_CMAKE = INSTALLED | {"share/doc/tintflux/LICENSE"}
 INSTALLED_BY_DEB = INSTALLED | {"share/doc/tintflux/copyright", "share/doc/tintflux/changelog.gz"}
