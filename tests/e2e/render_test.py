@@ -271,15 +271,20 @@ class RenderTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(out)), ["press-001.bmp", "press-002.bmp",
                                                    "press-003.bmp"])
 
+    def memory_limit(self, mebibytes):
+        """A preexec_fn limiting the address space; skips the test where the program cannot start
+        so (sanitizers)."""
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (mebibytes << 20, mebibytes << 20))
+
+        if run("--help", preexec_fn=limit_memory).returncode != 0:
+            self.skipTest("this build cannot start with limited address space (sanitizers)")
+        return limit_memory
+
     def test_out_of_memory_is_one_line_of_our_own(self):
         # Room for the program's two images of this size (256 MiB each), not for the copy of the
         # picture that its writer reads.
-        def limit_memory():
-            resource.setrlimit(resource.RLIMIT_AS, (750 << 20, 750 << 20))
-
-        probe = run("--help", preexec_fn=limit_memory)
-        if probe.returncode != 0:
-            self.skipTest("this build cannot start with limited address space (sanitizers)")
+        limit_memory = self.memory_limit(750)
         out = self.path("out")
         result = run("--presses", "1", "--size", "16384x16384", out, preexec_fn=limit_memory)
         self.assertEqual(result.returncode, 1, result.stderr)
@@ -304,12 +309,7 @@ class RenderTest(unittest.TestCase):
                          "left on device); 2 of 5 pictures were written\n")
 
     def test_size_too_large_to_allocate(self):
-        def limit_memory():
-            resource.setrlimit(resource.RLIMIT_AS, (400 << 20, 400 << 20))
-
-        probe = run("--help", preexec_fn=limit_memory)
-        if probe.returncode != 0:
-            self.skipTest("this build cannot start with limited address space (sanitizers)")
+        limit_memory = self.memory_limit(400)
         out = self.path("out")
         self.assert_refused(["--size", "16000x16000", out], "--size 16000x16000", created=out,
                             preexec_fn=limit_memory)

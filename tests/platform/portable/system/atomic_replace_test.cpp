@@ -18,19 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicReplaceTest : public TemporaryFolderTest {
+class AtomicReplaceTest : public OpenedFolderTest {
  protected:
-  void SetUp() override {
-    TemporaryFolderTest::SetUp();
-    opened = portable::Folder::Open(folder.string());
-    ASSERT_NE(opened, nullptr);
-  }
   std::set<std::string> Names() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
     return names;
   }
-  std::unique_ptr<portable::Folder> opened;
 };
 
 TEST_F(AtomicReplaceTest, TheFolderSweepRemovesOnlyKilledWritersTemporariesOfOurOwn) {

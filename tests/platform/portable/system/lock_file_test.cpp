@@ -15,15 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LockFileTest : public TemporaryFolderTest {
- protected:
-  void SetUp() override {
-    TemporaryFolderTest::SetUp();
-    opened = portable::Folder::Open(folder.string());
-    ASSERT_NE(opened, nullptr);
-  }
-  std::unique_ptr<portable::Folder> opened;
-};
+using LockFileTest = OpenedFolderTest;
 
 TEST_F(LockFileTest, OneHolderAtATime) {
   auto first = portable::LockFile::TryHold(*opened, "x.lock");

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "platform/portable/system/folder.h"
 
 class TemporaryFolderTest : public ::testing::Test {
  protected:
@@ -42,4 +45,15 @@ class TemporaryFolderTest : public ::testing::Test {
   }
 
   std::filesystem::path folder;
+};
+
+// The same folder, opened as the system's services take it.
+class OpenedFolderTest : public TemporaryFolderTest {
+ protected:
+  void SetUp() override {
+    TemporaryFolderTest::SetUp();
+    opened = portable::Folder::Open(folder.string());
+    ASSERT_NE(opened, nullptr);
+  }
+  std::unique_ptr<portable::Folder> opened;
 };
