@@ -223,7 +223,7 @@ def chart_svg(title, unit, columns, bars):
            f'height="{height}" font-family="sans-serif" font-size="12">',
            f'<rect width="100%" height="100%" fill="#ffffff"/>',
            f'<text x="10" y="20" font-size="14" font-weight="bold">{escape(title)}'
-           f' ({escape(unit or "ratio")})</text>']
+           f' ({escape(unit or "plain numbers")})</text>']
     for k, column in enumerate(columns):
         x, y = 10 + (k % 3) * 240, 40 + 18 * (k // 3)
         out.append(f'<rect x="{x}" y="{y - 10}" width="12" height="12" '
@@ -262,7 +262,7 @@ def slug(text):
 
 
 CHART_LINE = "![Chart of the table above"
-UNIT_NAMES = {"%": "percent", "": "ratio"}
+UNIT_NAMES = {"%": "percent", "": "number"}
 
 
 def charts(out, relative):
@@ -277,7 +277,7 @@ def charts(out, relative):
             with open(os.path.join(out, name), "w", encoding="utf-8") as f:
                 f.write(chart_svg(f"{heading}: {header[0]}", unit, list(columns), bars))
             below.setdefault(last, []).append(
-                f"{CHART_LINE}, in {unit or 'ratios'}]({relative}/{name})")
+                f"{CHART_LINE}, in {unit or 'plain numbers'}]({relative}/{name})")
     result = []
     for index, line in enumerate(lines):
         if line == "" and result and result[-1] == "":

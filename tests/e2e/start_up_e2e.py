@@ -194,6 +194,21 @@ class CompositorsWithoutWhatWindowsNeed(PictureFolder):
                 self.assertRegex(stderr, rf"^tintflux: [^\n]*offers no {missing}[^\n]*\n$")
                 self.assertFalse(os.path.exists(self.picture))
 
+    def test_without_a_runtime_folder_the_compositor_is_not_asked_and_one_line_says_so(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+        with tempfile.TemporaryDirectory() as folder:
+            for what, runtime in (("unset", None), ("not a folder", os.path.join(folder, "none"))):
+                with self.subTest(what):
+                    with started.Started(
+                            [VIEWER, "--picture", self.picture],
+                            env=dict(env, WAYLAND_DISPLAY="wayland-0",
+                                     **({"XDG_RUNTIME_DIR": runtime} if runtime else {}))
+                    ) as viewer:
+                        code, stderr = viewer.wait(), viewer.stderr()
+                    self.assertEqual(code, 1, stderr)
+                    self.assertRegex(stderr, r"^tintflux: [^\n]*XDG_RUNTIME_DIR[^\n]*\n$")
+
 
 if __name__ == "__main__":
     driver.fail_without(xsession.missing_tools() + weston_session.missing_tools())

@@ -4,6 +4,7 @@ WAYLAND_DISPLAY set. The window opens, its colours cycle, keys reach it, and SIG
 cleanly. The viewer saves into the test's own folder (--picture)."""
 
 import os
+import re
 import tempfile
 import time
 import unittest
@@ -50,6 +51,18 @@ class ViewerOnWeston(unittest.TestCase):
 
     def client_area(self):
         return shots.crop(self.weston.screenshot(), *self.window)
+
+    def test_the_picture_goes_out_without_opengl(self):
+        """Our own shared-memory buffers show the picture: once it cycles on the screen, no
+        OpenGL, EGL or Mesa driver library is in the process."""
+        start = Bmp(self.renders.press(PATTERN_COUNT))
+        self.assertIsNotNone(wait_until(lambda: matching_rotation(self.client_area(), start), 20,
+                                        interval=0.1),
+                             "the window does not show pattern 0 through a rotation")
+        with open(f"/proc/{self.viewer.pid}/maps") as f:
+            graphics = {line.split()[-1] for line in f
+                        if re.search(r"/lib(EGL|GL|GLX|GLESv2|GLdispatch)[._]|_dri\.so", line)}
+        self.assertEqual(graphics, set())
 
     def test_window_cycles_takes_keys_and_ends_on_sigterm(self):
         self.assertEqual(self.window[2:], (319, 239))

@@ -29,9 +29,21 @@ def add_programs(argument_parser, viewer="the tintflux program",
     argument_parser.add_argument("--render", required=True, help=render)
 
 
+# The options that name a file the driver runs or reads: one that is not there is said in one line,
+# before any test starts and fails on it.
+FILE_OPTIONS = ("viewer", "render", "exe", "render_exe", "scr", "probe", "preview_host",
+                "seat_module", "deb", "zip")
+
+
 def parse(argument_parser):
     """(the driver's options, what is left for unittest)."""
-    return argument_parser.parse_known_args()
+    options, rest = argument_parser.parse_known_args()
+    for name in FILE_OPTIONS:
+        path = getattr(options, name, None)
+        if path is not None and not os.path.isfile(path):
+            argument_parser.exit(2, f"{argument_parser.prog}: --{name.replace('_', '-')} {path}: "
+                                    "no such file\n")
+    return options, rest
 
 
 def program():

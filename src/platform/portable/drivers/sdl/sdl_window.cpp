@@ -1,11 +1,15 @@
 #include "platform/portable/drivers/sdl/sdl_window.h"
 
+#include <errno.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/portable/drivers/sdl/framebuffer_presenter.h"
 #include "platform/portable/drivers/sdl/native_handles.h"
 #include "platform/portable/drivers/wayland/wayland_frame_clock.h"
+#include "platform/portable/drivers/wayland/wayland_shm_presenter.h"
 #include "platform/portable/drivers/x11/x11_window_manager.h"
 #include "platform/portable/drivers/x11/x11_window_presenter.h"
 
@@ -76,8 +80,28 @@ std::unique_ptr<Presenter> SdlWindow::ChoosePresenter() {
     if (auto shared = X11WindowPresenter::Open(x11, x11Window, width, height)) return shared;
   }
   std::unique_ptr<WaylandFrameClock> frames;
-  if (wl_surface* surface = HandlesOf(window).waylandSurface) {
-    frames = std::make_unique<WaylandFrameClock>(surface);
+  if (const NativeHandles handles = HandlesOf(window); handles.waylandSurface != nullptr) {
+    SDL_Window* shown = window;
+    auto shared =
+        WaylandShmPresenter::Open(handles.waylandDisplay, handles.waylandSurface, [shown] {
+          SurfacePixels pixels{};
+          int points = 0;
+          SDL_GetWindowSizeInPixels(shown, &pixels.width, &pixels.height);
+          SDL_GetWindowSize(shown, &points, nullptr);
+          pixels.bufferScale = points > 0 ? std::max(1, pixels.width / points) : 1;
+          return pixels;
+        });
+    if (shared != nullptr) {
+      // SDL's Wayland windows load EGL for a GL surface of their own, which our buffers make
+      // needless: letting go of it takes the whole GL stack out of the process.
+      SDL_GL_UnloadLibrary();
+      return shared;
+    }
+    std::fprintf(stderr,
+                 "%s: the Wayland compositor offers no wl_shm; SDL's renderer shows the "
+                 "picture\n",
+                 program_invocation_short_name);
+    frames = std::make_unique<WaylandFrameClock>(handles.waylandSurface);
   }
   return std::make_unique<FramebufferPresenter>(window, width, height, std::move(frames));
 }
@@ -233,9 +257,14 @@ bool SdlWindow::Send(const ScreenBox& area) {
                          Placement(), screenWidth, screenHeight);
 }
 
+// In full screen the picture is fitted and centred to the point, as the compositor sees it.
 ScaledPlacement SdlWindow::Placement() const {
-  return fullscreen ? FitCentred(width, height, screenWidth, screenHeight)
-                    : ScaledPlacement{scale * PixelsPerPoint(), 0, 0};
+  const int pixelsPerPoint = PixelsPerPoint();
+  if (!fullscreen) return {scale * pixelsPerPoint, 0, 0};
+  const ScaledPlacement inPoints =
+      FitCentred(width, height, screenWidth / pixelsPerPoint, screenHeight / pixelsPerPoint);
+  return {inPoints.scale * pixelsPerPoint, inPoints.left * pixelsPerPoint,
+          inPoints.top * pixelsPerPoint};
 }
 
 // A compositor with an output scale (Wayland on a HiDPI screen) counts window sizes in points

@@ -1,7 +1,9 @@
 #include "platform/portable/drivers/wayland/wayland_probe.h"
 
+#include <sys/stat.h>
 #include <wayland-client.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace portable {
@@ -26,10 +28,25 @@ void Announced(void* data, wl_registry*, uint32_t, const char* interface, uint32
 
 void Withdrawn(void*, wl_registry*, uint32_t) {}
 
+// The Wayland library finds a socket named by a relative WAYLAND_DISPLAY in XDG_RUNTIME_DIR, and
+// without a usable one prints its own complaint: that is found out before it is asked.
+bool SocketCanBeFound() {
+  const char* socket = std::getenv("WAYLAND_DISPLAY");
+  if (socket != nullptr && socket[0] == '/') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat folder {};
+  return runtime != nullptr && runtime[0] != '\0' && stat(runtime, &folder) == 0 &&
+         S_ISDIR(folder.st_mode);
+}
+
 }  // namespace
 
 std::optional<std::string> WaylandStartProblem(const std::string& drivers) {
   if (drivers.substr(0, drivers.find(',')) != "wayland") return std::nullopt;
+  if (!SocketCanBeFound()) {
+    return "XDG_RUNTIME_DIR is not set or not a folder, so the Wayland compositor's socket "
+           "cannot be found";
+  }
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return std::nullopt;
   std::set<std::string> offered;

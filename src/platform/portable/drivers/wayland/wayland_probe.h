@@ -13,8 +13,9 @@ namespace portable {
 
 // Why SDL must not be started with the video `drivers` it is to try in turn (SDL_VIDEODRIVER's
 // form, "wayland,x11"), or nothing. Only a list that starts with Wayland is asked about, and
-// only a compositor that answers and lacks what SDL needs is a reason: where none answers, SDL
-// fails cleanly or goes on to the next driver itself.
+// only a compositor that answers and lacks what SDL needs is a reason, or no runtime folder to
+// find its socket in (the Wayland library would print a complaint of its own): where none
+// answers, SDL fails cleanly or goes on to the next driver itself.
 std::optional<std::string> WaylandStartProblem(const std::string& drivers);
 
 }  // namespace portable
