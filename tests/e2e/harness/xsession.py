@@ -7,6 +7,7 @@ import ctypes.util
 import os
 import random
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -145,9 +146,14 @@ class Openbox(Xvfb):
 
     def __enter__(self):
         super().__enter__()
-        self.manager = started.Started(["openbox", "--sm-disable"], env=self.env())
-        managing = wait_until(lambda: self.manager.poll() is not None
-                              or self.run("wmctrl", "-m", check=False).returncode == 0)
+        # Ready once it runs its start-up command: that comes after it has set itself up and
+        # taken the windows already there, just before it handles the first requests. On a busy
+        # machine a window mapped while it was still setting up (after it had said it manages
+        # the screen, which is all that wmctrl -m sees) was seen to stay unmapped for good.
+        ready = os.path.join(self.runtime.name, "openbox-started")
+        self.manager = started.Started(["openbox", "--sm-disable", "--startup",
+                                        shlex.join(["touch", ready])], env=self.env())
+        managing = wait_until(lambda: self.manager.poll() is not None or os.path.exists(ready))
         if not managing or self.manager.poll() is not None:
             state = self.manager.state()
             self.__exit__(None, None, None)
