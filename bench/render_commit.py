@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Times whole tintflux-render runs that replace an earlier set of pictures, where the commit
-(flushing every picture, the journal and the folder to the disk, then the renames) is a
-noticeable part of the work: several builds side by side, in turns, into one file system.
+"""Times whole tintflux-render runs that replace an earlier set of pictures, where making them
+durable (each picture flushed to the disk before it is renamed over the old one, the folder at
+the end) is a noticeable part of the work: several builds side by side, in turns, into one file
+system.
 
 usage: bench/render_commit.py TINTFLUX_RENDER [OTHER_TINTFLUX_RENDER ...] [--runs N]
                               [--presses N] [--size WxH] [--folder DIR]"""

@@ -20,8 +20,9 @@ import time
 SPAN = 1.5  # seconds after the run starts writing within which the interrupt comes
 
 
-def staging_started(folder):
-    return os.path.isdir(folder) and any(name.startswith(".tintflux-render-")
+def run_started(folder):
+    """Whether a run holds the folder: its lock file (or an older build's staging) is there."""
+    return os.path.isdir(folder) and any(name.startswith(".tintflux-render")
                                          for name in os.listdir(folder))
 
 
@@ -30,7 +31,7 @@ def one_interrupt(render, work, format_args):
     process = subprocess.Popen([render, *format_args, "--size", "16384x16384", "--presses", "3",
                                 out],
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    while not staging_started(out):
+    while not run_started(out):
         time.sleep(0.001)
     time.sleep(random.uniform(0.0, SPAN))  # well inside the first press, which takes seconds
     sent = time.monotonic()

@@ -10,21 +10,43 @@ const char* FailureText(int reason) {
 
 AtomicFile::AtomicFile(const volatile std::sig_atomic_t* stop) : stop(stop) {}
 
-AtomicFile::~AtomicFile() { Abandon(); }
+AtomicFile::~AtomicFile() { replace.Abandon(); }
+
+bool AtomicFile::Create(const std::string& target) {
+  replace.Abandon();
+  std::string name;
+  ownFolder = portable::Folder::OpenParent(target, name);
+  return ownFolder != nullptr && Create(*ownFolder, name);
+}
+
+bool AtomicFile::Create(const portable::Folder& folder, const std::string& name) {
+  writeError = 0;
+  created = replace.Create(folder, name);
+  return created;
+}
 
 bool AtomicFile::Write(const void* data, std::size_t size) {
   if (writeError != 0) return false;
-  if (file == nullptr) {
+  if (!created) {
     writeError = EBADF;
   } else if (stop != nullptr && *stop) {
     writeError = EINTR;
-  } else if (size > 0) {
-    errno = 0;
-    if (std::fwrite(data, 1, size, file) != size) writeError = errno != 0 ? errno : EIO;
+  } else if (!replace.Write(data, size)) {
+    writeError = errno;
   }
   return writeError == 0;
 }
 
 void AtomicFile::Fail(int reason) {
   if (writeError == 0) writeError = reason;
+}
+
+bool AtomicFile::Commit() {
+  created = false;
+  if (writeError != 0) {
+    replace.Abandon();
+    errno = writeError;
+    return false;
+  }
+  return replace.Commit();
 }

@@ -5,8 +5,8 @@
 
 bool FormatBuilt(PictureFormat format) { return format.encoder != nullptr; }
 
-bool WritePictureFile(PictureFormat format, const std::string& path, Graph& image,
-                      const volatile std::sig_atomic_t& stop) {
+bool WritePictureFile(PictureFormat format, const portable::Folder& folder, const std::string& name,
+                      Graph& image, const volatile std::sig_atomic_t& stop) {
   return FormatBuilt(format) &&
-         WritePicture(path, ReadIndexedPicture(image), format.encoder, &stop);
+         WritePicture(folder, name, ReadIndexedPicture(image), format.encoder, &stop);
 }

@@ -1,12 +1,6 @@
 #include "render/progress_line.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
+#include "platform/portable/system/standard_output.h"
 
 namespace {
 
@@ -17,7 +11,7 @@ constexpr auto A_MOMENT = std::chrono::milliseconds(300);
 ProgressLine::ProgressLine(std::FILE* stream, int total)
     : stream(stream),
       total(total),
-      enabled(isatty(fileno(stream)) != 0),
+      enabled(portable::IsTerminal(stream)),
       start(std::chrono::steady_clock::now()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }

@@ -1,29 +1,30 @@
 #include "render/renderer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "command_line/escaped_argument.h"
+#include "platform/portable/system/atomic_replace.h"
+#include "platform/portable/system/file_size_limit.h"
+#include "platform/portable/system/standard_output.h"
 #include "render/interruption.h"
+#include "render/output_folder.h"
 #include "render/picture_files.h"
 #include "render/press_loop.h"
 #include "render/progress_line.h"
 #include "render/render_options.h"
-#include "render/staged_output.h"
-#include "render/standard_output.h"
 #include "tintflux_version.h"
 
 namespace {
 
 constexpr int EXIT_RENDERED = 0;
 constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_BAD_ARGUMENT = 2;
-
-constexpr const char* INTERRUPTED_TEXT = "interrupted; nothing was written";
 
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "tintflux-render: %s\n", message.c_str());
@@ -32,7 +33,7 @@ int Fail(const std::string& message, int code) {
 }
 
 int Print(const std::string& text) {
-  if (standard_output::Write(text)) return EXIT_RENDERED;
+  if (portable::WriteStandardOutput(text)) return EXIT_RENDERED;
   return Fail(std::string("standard output: ") + std::strerror(errno), EXIT_FAILED);
 }
 
@@ -48,6 +49,13 @@ std::string SizeText(const RenderOptions& options) {
 
 std::string DirectoryText(const RenderOptions& options) {
   return "OUTDIR " + EscapedArgument(options.outputDirectory);
+}
+
+// What a run that stopped early had written, for the line that says so.
+std::string WrittenText(int written, int presses) {
+  if (written == 0) return "nothing was written";
+  return std::to_string(written) + " of " + std::to_string(presses) +
+         (presses == 1 ? " picture was" : " pictures were") + " written";
 }
 
 // Whether the program's picture, both of its images, can be had at this size: a block that
@@ -70,34 +78,64 @@ struct Failure {
   int code;
 };
 
-// Runs the program, every press's picture written into the staging folder; returns why it
-// stopped early, or nothing.
-std::optional<Failure> RenderPresses(const RenderOptions& options, StagedOutput& output,
-                                     ProgressLine& progress) {
+// The pictures written so far, for the stop signal's thread too.
+std::atomic<int> written{0};
+
+// Writes one press's picture; the reason it could not, or nothing. Something other than a file
+// with the picture's name is left as it is: `skipped` then says so, and the run goes on.
+std::optional<Failure> WritePress(const RenderOptions& options, OutputFolder& output,
+                                  const std::string& name, BufferedGraph& picture,
+                                  ProgressLine& progress, bool& skipped) {
+  bool done = false;
+  try {
+    done = output.Write(options.format, name, picture, interruption::Requested());
+  } catch (const std::bad_alloc&) {
+    return Failure{"out of memory writing " + name + "; " + WrittenText(written, options.presses),
+                   EXIT_FAILED};
+  }
+  if (done) {
+    ++written;
+    return std::nullopt;
+  }
+  if (interruption::Requested()) interruption::AwaitTheEnd();  // the write gave up for it
+  if (errno == portable::NOT_A_REGULAR_FILE || errno == EISDIR) {
+    const int reason = errno;
+    progress.Clear();
+    Fail(DirectoryText(options) + ": " + name +
+             (reason == EISDIR ? " is a folder" : " is not a regular file") + ", left as it is",
+         EXIT_BAD_ARGUMENT);
+    skipped = true;
+    return std::nullopt;
+  }
+  return Failure{DirectoryText(options) + ": cannot write " + name + " (" + std::strerror(errno) +
+                     "); " + WrittenText(written, options.presses),
+                 EXIT_BAD_ARGUMENT};
+}
+
+// Runs the program, every press's picture written into the folder; returns why it stopped early,
+// or nothing. `skipped` says whether a picture was left out.
+std::optional<Failure> RenderPresses(const RenderOptions& options, OutputFolder& output,
+                                     ProgressLine& progress, bool& skipped) {
   std::optional<Failure> failure;
   int press = 0;
   const PictureTaker take = [&](BufferedGraph& picture) {
-    if (interruption::Requested()) return false;
     ++press;
     // The window shows the back image, caption and all; the writers read the front one.
     if (options.caption) picture.Present();
-    const std::string name = PressFileName(press, options.format);
-    if (!WritePictureFile(options.format, output.StagePath(name), picture,
-                          interruption::Requested())) {
-      failure = {DirectoryText(options) + ": cannot write " + name + "; nothing was written",
-                 EXIT_BAD_ARGUMENT};
-      return false;
-    }
+    failure = WritePress(options, output, PressFileName(press, options.format), picture, progress,
+                         skipped);
+    if (failure) return false;
     progress.Update(press);
     return true;
   };
   int taken = 0;
   const int result = RunPresses(options.width, options.height, options.presses, take, taken);
   if (failure) return failure;
+  const std::string written = WrittenText(::written, options.presses);
   // The program said why on the standard error stream.
-  if (result != 0) return Failure{"nothing was written", EXIT_FAILED};
+  if (result != 0) return Failure{written, EXIT_FAILED};
   if (taken < options.presses) {
-    return Failure{"the program ended before its last press; nothing was written", EXIT_FAILED};
+    return Failure{"the program ended before its last press; " + written, EXIT_FAILED};
   }
   return std::nullopt;
 }
@@ -107,37 +145,36 @@ int Render(const RenderOptions& options) {
     return Fail("--size " + SizeText(options) + ": too large to allocate", EXIT_BAD_ARGUMENT);
   }
 
-  std::optional<StagedOutput> output;
-  try {
-    output.emplace(options.outputDirectory);
-  } catch (const std::filesystem::filesystem_error& error) {
+  std::optional<ProgressLine> progress(std::in_place, stderr, options.presses);
+  interruption::Install([&progress, &options] {
+    OutputFolder::LetGoAtOnce();
+    progress->Clear();
+    Fail("interrupted; " + WrittenText(written, options.presses), interruption::EXIT_INTERRUPTED);
+  });
+  std::unique_ptr<OutputFolder> output = OutputFolder::Open(options.outputDirectory, [&options] {
+    if (portable::IsTerminal(stderr)) {
+      Fail("waiting for another run into " + DirectoryText(options) + " to end", 0);
+    }
+  });
+  if (output == nullptr) {
     return Fail(
-        DirectoryText(options) + ": cannot be created or written (" + error.code().message() + ")",
+        DirectoryText(options) + ": cannot be created or written (" + std::strerror(errno) + ")",
         EXIT_BAD_ARGUMENT);
   }
-  std::optional<ProgressLine> progress(std::in_place, stderr, options.presses);
-  interruption::Arm([&output, &progress] {
-    output->Abandon();
-    progress->Clear();
-    Fail(INTERRUPTED_TEXT, interruption::EXIT_INTERRUPTED);
-  });
 
-  const std::optional<Failure> failure = RenderPresses(options, *output, *progress);
-  // From here on this thread ends the run: a stop signal that comes now lets the commit finish.
-  interruption::Disarm();
+  bool skipped = false;
+  const std::optional<Failure> failure = RenderPresses(options, *output, *progress, skipped);
   progress.reset();
-  if (failure) {
-    output.reset();  // what the run made is gone before the message says so
-    return Fail(failure->message, failure->code);
-  }
-  try {
-    output->Commit();
-  } catch (const std::filesystem::filesystem_error& error) {
-    output.reset();
-    return Fail(DirectoryText(options) + ": cannot move the pictures in place (" +
-                    error.code().message() + ")",
+  const bool flushed = !failure && output->Flush();
+  const int reason = errno;
+  output.reset();  // the next run's turn
+  if (failure) return Fail(failure->message, failure->code);
+  if (!flushed) {
+    return Fail(DirectoryText(options) + ": the pictures are in place, but cannot be flushed to " +
+                    "the disk (" + std::strerror(reason) + ")",
                 EXIT_BAD_ARGUMENT);
   }
+  if (skipped) return EXIT_BAD_ARGUMENT;
 
   const int count = options.presses;
   return Print("Wrote " + std::to_string(count) + (count == 1 ? " picture" : " pictures") + " of " +
@@ -149,7 +186,7 @@ int Render(const RenderOptions& options) {
 }  // namespace
 
 int RunRenderer(int argc, const char* const* argv) {
-  standard_output::Guard();
+  portable::GuardStandardOutput();
   RenderOptions options;
   try {
     options = ParseRenderOptions(argc, argv);
@@ -165,7 +202,7 @@ int RunRenderer(int argc, const char* const* argv) {
                 EXIT_BAD_ARGUMENT);
   }
 
-  interruption::Install();
+  portable::FailWritesPastTheFileSizeLimit();
   try {
     return Render(options);
   } catch (const char* message) {

@@ -1,18 +1,26 @@
 // The viewer's entry on our own layer: its command line, then the program as Windows starts it.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "app/show_controller.h"
 #include "command_line/argument_error.h"
-#include "command_line/standard_output.h"
 #include "platform/portable/startup/start_program.h"
+#include "platform/portable/system/standard_output.h"
 #include "screensaver/screensaver_show.h"
 #include "tintflux_version.h"
 #include "viewer/viewer_options.h"
 
 namespace {
 
-constexpr int EXIT_BAD_ARGUMENT = 2;
+// Output that never arrived is an error, as the usual command-line tools make it.
+int Print(const std::string& text) {
+  if (portable::WriteStandardOutput(text)) return 0;
+  std::fprintf(stderr, "tintflux: cannot write to the standard output: %s\n", std::strerror(errno));
+  return 1;
+}
 
 }  // namespace
 
@@ -25,12 +33,10 @@ int main(int argc, char** argv) {
     return EXIT_BAD_ARGUMENT;
   }
   if (options.help) {
-    std::fputs(VIEWER_USAGE, stdout);
-    return FinishStandardOutput("tintflux", 0);
+    return Print(VIEWER_USAGE);
   }
   if (options.version) {
-    std::puts("tintflux " TINTFLUX_VERSION);
-    return FinishStandardOutput("tintflux", 0);
+    return Print("tintflux " TINTFLUX_VERSION "\n");
   }
   if (options.picture) PicturePath = options.picture->c_str();
   portable::SdlDisplayOptions display{options.scale, options.fullscreen, std::nullopt};

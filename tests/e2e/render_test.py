@@ -6,9 +6,13 @@ import pty
 import resource
 import shutil
 import signal
+import socket
+import stat
 import struct
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
 
 from harness import driver
@@ -20,6 +24,7 @@ PARSER.add_argument("--render", required=True, help="the tintflux-render program
 RENDER = None  # set from the command line
 
 HEADER_BYTES = 14 + 40 + 4 * 256
+LOCK = ".tintflux-render.lock"  # the lock file of the runs into a folder, there while one runs
 
 
 def run(*args, **kwargs):
@@ -244,27 +249,67 @@ class RenderTest(unittest.TestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a failed write, not a killed process
             resource.setrlimit(resource.RLIMIT_FSIZE, (100_000, 100_000))
 
-        self.assert_refused(["--size", "400x300", out], out, preexec_fn=limit_file_size)
+        self.assert_refused(["--size", "400x300", out], "cannot write press-001.bmp (File too large)"
+                            "; nothing was written", preexec_fn=limit_file_size)
         self.assertEqual(os.listdir(out), ["press-001.bmp"])
         with open(os.path.join(out, "press-001.bmp")) as f:
             self.assertEqual(f.read(), "earlier")
 
-    def test_failed_run_removes_the_folders_it_created(self):
-        nested = self.path("a", "b", "c")
+    def test_a_run_that_stops_early_keeps_what_it_wrote_and_says_so(self):
+        out = self.path("a", "b", "c")
 
         def limit_file_size():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1100, 1100))
 
-        self.assert_refused([nested], "OUTDIR", created=self.path("a"), preexec_fn=limit_file_size)
+        # A 1 x 1 picture fits, an 8 x 8 one does not.
+        self.render("--presses", "3", "--size", "1x1", out)
+        before = self.snapshot(out)
+        self.assert_refused(["--presses", "3", "--size", "8x8", out], "cannot write press-001.bmp",
+                            preexec_fn=limit_file_size)
+        self.assertEqual(self.snapshot(out), before)
+        self.assertEqual(sorted(os.listdir(out)), ["press-001.bmp", "press-002.bmp",
+                                                   "press-003.bmp"])
+
+    def memory_limit(self, mebibytes):
+        """A preexec_fn limiting the address space; skips the test where the program cannot start
+        so (sanitizers)."""
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (mebibytes << 20, mebibytes << 20))
+
+        if run("--help", preexec_fn=limit_memory).returncode != 0:
+            self.skipTest("this build cannot start with limited address space (sanitizers)")
+        return limit_memory
+
+    def test_out_of_memory_is_one_line_of_our_own(self):
+        # Room for the program's two images of this size (256 MiB each), not for the copy of the
+        # picture that its writer reads.
+        limit_memory = self.memory_limit(750)
+        out = self.path("out")
+        result = run("--presses", "1", "--size", "16384x16384", out, preexec_fn=limit_memory)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr,
+                         "tintflux-render: out of memory writing press-001.bmp; nothing was "
+                         "written\n")
+        self.assertEqual(os.listdir(out), [])
+
+    def test_a_full_disk_says_so(self):
+        # A private mount namespace with a small tmpfs of its own as OUTDIR.
+        out = self.path("small")
+        os.mkdir(out)
+        script = ('mount -t tmpfs -o size=300k tmpfs "$1" && shift && exec "$@"')
+        result = subprocess.run(["unshare", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                                 out, RENDER, "--presses", "5", "--size", "400x300", out],
+                                capture_output=True, text=True, timeout=120)
+        if "unshare" in result.stderr or "mount" in result.stderr:
+            self.skipTest(f"no private mount namespace here: {result.stderr.strip()}")
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.stderr,
+                         f"tintflux-render: OUTDIR {out}: cannot write press-003.bmp (No space "
+                         "left on device); 2 of 5 pictures were written\n")
 
     def test_size_too_large_to_allocate(self):
-        def limit_memory():
-            resource.setrlimit(resource.RLIMIT_AS, (400 << 20, 400 << 20))
-
-        probe = run("--help", preexec_fn=limit_memory)
-        if probe.returncode != 0:
-            self.skipTest("this build cannot start with limited address space (sanitizers)")
+        limit_memory = self.memory_limit(400)
         out = self.path("out")
         self.assert_refused(["--size", "16000x16000", out], "--size 16000x16000", created=out,
                             preexec_fn=limit_memory)
@@ -280,22 +325,29 @@ class RenderTest(unittest.TestCase):
         self.addCleanup(reap)
         return process
 
-    def wait_for_staging(self, folder, besides=(), timeout=60):
-        """The staging folder of a run that has started to write into `folder`, other than
-        those named `besides`."""
-        staged = wait_until(lambda: os.path.isdir(folder) and [
-            n for n in os.listdir(folder)
-            if n.startswith(".tintflux-render-") and not n.endswith(".lock")
-            and n not in besides], timeout, interval=0.005)
-        if not staged:
+    def wait_for_temporary(self, folder, timeout=60):
+        """The temporary of the first picture a run writes into `folder`, once it is there."""
+        found = wait_until(lambda: os.path.isdir(folder) and [
+            n for n in os.listdir(folder) if n.startswith(".tintflux-") and n != LOCK],
+            timeout, interval=0.002)
+        if not found:
             self.fail(f"no run started writing into {folder}")
-        return os.path.join(folder, staged[0])
+        return os.path.join(folder, found[0])
 
-    def interrupt(self, process):
-        process.send_signal(signal.SIGINT)
+    def interrupt(self, process, said="nothing was written", signal_number=signal.SIGINT):
+        process.send_signal(signal_number)
         _, stderr = process.communicate(timeout=600)
         self.assertEqual(process.returncode, 130, stderr)
-        self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
+        self.assertRegex(stderr, f"^tintflux-render: interrupted; {said}\n$")
+
+    def assert_whole_and_nothing_hidden(self, folder, side, others=()):
+        """Every file in `folder` is one of `others` or a whole press picture of `side`."""
+        for name in os.listdir(folder):
+            if name in others:
+                continue
+            self.assertRegex(name, r"^press-\d{3}\.bmp$")
+            self.assertEqual(os.path.getsize(os.path.join(folder, name)),
+                             HEADER_BYTES + side * side, name)
 
     def snapshot(self, folder):
         """Every file under `folder` with its bytes."""
@@ -306,45 +358,104 @@ class RenderTest(unittest.TestCase):
                     files[os.path.relpath(os.path.join(root, name), folder)] = f.read()
         return files
 
-    def test_interrupted_run_leaves_nothing(self):
+    def test_interrupted_run_keeps_whole_pictures_only(self):
         out = self.path("out")
-        process = self.start("--size", "4000x3000", out)
-        self.wait_for_staging(out)
-        self.interrupt(process)
-        self.assertFalse(os.path.exists(out))
+        process = self.start("--size", "1000x1000", out)
+        self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(out, "press-002.bmp")),
+                                   60, 0.005), "the run never wrote its second picture")
+        self.wait_for_temporary(out)
+        self.interrupt(process, said=r"\d+ of 44 pictures were written")
+        self.assert_whole_and_nothing_hidden(out, 1000)
 
     def test_interrupt_in_the_middle_of_the_largest_press(self):
         # The first press of this size takes seconds to draw: the interrupt lands inside it.
         out = self.path("out")
         process = self.start("--size", "16384x16384", "--presses", "1", out)
-        self.wait_for_staging(out)
+        self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(out, LOCK)), 60, 0.005))
         self.interrupt(process)
-        self.assertFalse(os.path.exists(out))
+        self.assertEqual(os.listdir(out), [])
 
-    def test_interrupt_spares_what_others_put_in_the_folder_it_made(self):
-        out = self.path("new", "det")
-        process = self.start("--presses", "20", "--size", "2048x2048", out)
-        self.wait_for_staging(out)
-        with open(os.path.join(out, "mine.txt"), "w") as f:
+    def test_hang_up_is_an_interrupt(self):
+        out = self.path("out")
+        with open(self.path("mine.txt"), "w") as f:
             f.write("precious")
-        self.interrupt(process)
-        self.assertEqual(self.snapshot(self.path("new")), {"det/mine.txt": b"precious"})
+        os.mkdir(out)
+        os.rename(self.path("mine.txt"), os.path.join(out, "mine.txt"))
+        process = self.start("--size", "4000x3000", out)
+        self.wait_for_temporary(out)
+        self.interrupt(process, said="(nothing was written|1 of 44 pictures were written)",
+                       signal_number=signal.SIGHUP)
+        for name in os.listdir(out):
+            self.assertIn(name, ("mine.txt", "press-001.bmp"))
+        with open(os.path.join(out, "mine.txt")) as f:
+            self.assertEqual(f.read(), "precious")
 
-    def test_interrupt_spares_another_run_filling_the_same_new_folder(self):
+    def test_runs_into_one_folder_take_turns_and_a_waiting_run_answers_a_stop_at_once(self):
         out = self.path("det")
-        first = self.start("--presses", "999", "--size", "2048x2048", out)
-        self.wait_for_staging(out)
-        second = self.start("--presses", "3", "--size", "2048x2048", out)
-        self.assertTrue(wait_until(lambda: len([n for n in os.listdir(out)
-                                                 if n.endswith(".lock")]) >= 2, 60, 0.005),
-                        "the second run never started")
-        self.interrupt(first)
-        _, stderr = second.communicate(timeout=600)
-        self.assertEqual(second.returncode, 0, stderr)
-        self.assertEqual(sorted(os.listdir(out)), ["press-001.bmp", "press-002.bmp",
-                                                   "press-003.bmp"])
-        self.assertEqual(os.path.getsize(os.path.join(out, "press-003.bmp")),
-                         HEADER_BYTES + 2048 * 2048)
+        first = self.start("--presses", "999", "--size", "1024x1024", out)
+        self.wait_for_temporary(out)
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        second = subprocess.Popen([RENDER, "--presses", "3", "--size", "8x8", out],
+                                  stdout=subprocess.PIPE, stderr=slave)
+        self.addCleanup(lambda: second.poll() is None and second.kill())
+        os.close(slave)
+        said = b""
+        while b"\n" not in said:
+            said += os.read(master, 4096)
+        self.assertEqual(said.decode(), "tintflux-render: waiting for another run into OUTDIR "
+                         f"{out} to end\r\n")
+        time.sleep(0.2)
+        self.assertIsNone(second.poll(), "the second run did not wait")
+        second.send_signal(signal.SIGINT)
+        asked = time.monotonic()
+        second.communicate(timeout=60)
+        waited = time.monotonic() - asked
+        self.assertEqual(second.returncode, 130)
+        # It ended while the first run still held the folder: it was not waiting for the lock.
+        self.assertIsNone(first.poll(), "the first run ended first")
+        print(f"\nthe waiting run ended {waited * 1000:.0f} ms after SIGINT", file=sys.stderr)
+        self.interrupt(first, said=r"\d+ of 999 pictures were written")
+        self.assert_whole_and_nothing_hidden(out, 1024)
+
+    def test_outdir_as_a_link_to_a_folder_is_that_folder(self):
+        folder = self.path("real")
+        os.mkdir(folder)
+        os.symlink(folder, self.path("link"))
+        result = self.render("--presses", "2", "--size", "4x4", self.path("link"))
+        self.assertIn("Wrote 2 pictures", result.stdout)
+        self.assertEqual(result.stderr, "")
+        self.assertEqual(sorted(os.listdir(folder)), ["press-001.bmp", "press-002.bmp"])
+        self.assertEqual(sorted(os.listdir(self.work)), ["link", "real"])
+
+    def test_what_is_not_a_file_is_left_as_it_is(self):
+        out = self.path("out")
+        self.render("--presses", "5", "--size", "8x8", out)
+        listening = socket.socket(socket.AF_UNIX)
+        self.addCleanup(listening.close)
+        obstructions = {"press-002.bmp": "is a folder", "press-003.bmp": "is not a regular file",
+                        "press-004.bmp": "is not a regular file"}
+        os.remove(os.path.join(out, "press-002.bmp"))
+        os.mkdir(os.path.join(out, "press-002.bmp"))
+        os.remove(os.path.join(out, "press-003.bmp"))
+        os.mkfifo(os.path.join(out, "press-003.bmp"))
+        os.remove(os.path.join(out, "press-004.bmp"))
+        listening.bind(os.path.join(out, "press-004.bmp"))
+        if os.geteuid() == 0:
+            os.remove(os.path.join(out, "press-005.bmp"))
+            os.mknod(os.path.join(out, "press-005.bmp"), 0o600 | stat.S_IFCHR, os.makedev(1, 3))
+            obstructions["press-005.bmp"] = "is not a regular file"
+        result = run("--presses", "5", "--size", "9x9", out)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(result.stderr.splitlines(),
+                         [f"tintflux-render: OUTDIR {out}: {name} {said}, left as it is"
+                          for name, said in obstructions.items()])
+        self.assertEqual(os.path.getsize(os.path.join(out, "press-001.bmp")), HEADER_BYTES + 9 * 12)
+        self.assertTrue(stat.S_ISDIR(os.lstat(os.path.join(out, "press-002.bmp")).st_mode))
+        self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(out, "press-003.bmp")).st_mode))
+        self.assertTrue(stat.S_ISSOCK(os.lstat(os.path.join(out, "press-004.bmp")).st_mode))
+        self.assertEqual(len(os.listdir(out)), 5, "nothing hidden left")
 
     def test_dangling_link_as_outdir_is_left_alone(self):
         link = self.path("link")
@@ -353,58 +464,22 @@ class RenderTest(unittest.TestCase):
         self.assertEqual(os.readlink(link), self.path("nowhere"))
         self.assertEqual(sorted(os.listdir(self.work)), ["link"])
 
-    def test_commit_is_all_or_nothing(self):
-        def folder_in_the_way(out):
-            os.remove(os.path.join(out, "press-003.bmp"))
-            os.mkdir(os.path.join(out, "press-003.bmp"))
-            with open(os.path.join(out, "press-003.bmp", "inside"), "w") as f:
-                f.write("kept")
-
-        def picture_that_cannot_be_moved(out):
-            # An immutable file cannot be renamed, even by root: the commit fails at press 4,
-            # after presses 1 to 3 have taken their places, which must then be undone.
-            if subprocess.run(["chattr", "+i", os.path.join(out, "press-004.bmp")],
-                              capture_output=True).returncode != 0:
-                return "chattr +i is not available here"
-            self.addCleanup(subprocess.run, ["chattr", "-i", os.path.join(out, "press-004.bmp")])
-            return None
-
-        for name, obstruct in [("folder", folder_in_the_way),
-                               ("immutable", picture_that_cannot_be_moved)]:
-            with self.subTest(name):
-                out = self.path(name)
-                self.render("--presses", "5", "--size", "8x8", out)
-                message = obstruct(out)
-                if message:
-                    self.skipTest(message)
-                before = self.snapshot(out)
-                self.assert_refused(["--presses", "5", "--size", "9x9", out], "cannot move")
-                self.assertEqual(self.snapshot(out), before)
-                self.assertEqual(sorted(os.listdir(out)), [f"press-{k:03d}.bmp"
-                                                           for k in range(1, 6)])
-
-    def test_next_runs_clear_away_the_staging_of_killed_runs_only(self):
+    def test_next_run_removes_the_temporaries_of_killed_runs(self):
         out = self.path("out")
-        left = set()
         for _ in range(2):
             killed = self.start("--presses", "20", "--size", "1024x1024", out)
-            staging = self.wait_for_staging(out, besides=left)
-            wait_until(lambda: os.listdir(staging), 60, interval=0.005)
+            self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(out, "press-002.bmp")),
+                                       60, 0.005))
+            self.wait_for_temporary(out)
             killed.kill()
             killed.communicate()
-            now = set(os.listdir(out))
-            self.assertEqual(len(now), 2, "the killed run's folder and lock, nothing older")
-            self.assertFalse(now & left)
-            left = now
-
-        live = self.start("--presses", "999", "--size", "2048x2048", out)
-        live_staging = os.path.basename(self.wait_for_staging(out, besides=left))
+        hidden = [n for n in os.listdir(out) if n.startswith(".")]
+        self.assertTrue(any(n != LOCK for n in hidden), "no temporary left by the kills")
+        theirs = os.path.join(out, ".tintflux-00000000-0123456789abcdef")
+        os.symlink(self.path("elsewhere"), theirs)
         self.render("--presses", "1", out)
-        self.assertEqual(set(os.listdir(out)),
-                         {live_staging, live_staging + ".lock", "press-001.bmp"},
-                         "the killed run's staging gone, the live run's kept")
-        self.interrupt(live)
-        self.assertEqual(os.listdir(out), ["press-001.bmp"])
+        self.assertEqual([n for n in os.listdir(out) if n.startswith(".")],
+                         [os.path.basename(theirs)], "only what is not a file of ours is left")
 
     def test_progress_on_a_terminal(self):
         master, slave = pty.openpty()
@@ -457,18 +532,8 @@ class RenderTest(unittest.TestCase):
                                                            (100_000, 100_000)))
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
-        self.assertIn("cannot write press-001.bmp", result.stderr)
-        self.assertFalse(os.path.exists(out))
-
-    def test_hang_up_is_an_interrupt(self):
-        out = self.path("out")
-        process = self.start("--size", "4000x3000", out)
-        self.wait_for_staging(out)
-        process.send_signal(signal.SIGHUP)
-        _, stderr = process.communicate(timeout=600)
-        self.assertEqual(process.returncode, 130, stderr)
-        self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
-        self.assertFalse(os.path.exists(out))
+        self.assertIn("cannot write press-001.bmp (File too large)", result.stderr)
+        self.assertEqual(os.listdir(out), [])
 
     def test_no_progress_when_redirected(self):
         result = self.render("--size", "1920x1080", "--presses", "20", self.path("out"))

@@ -164,7 +164,7 @@ class SameBytesTest(unittest.TestCase):
                 _, stderr = process.communicate(timeout=600)
                 self.assertEqual(process.returncode, 130, stderr)
                 self.assertEqual(stderr, "tintflux-render: interrupted; nothing was written\n")
-                self.assertFalse(os.path.exists(out))
+                self.assertEqual(os.listdir(out), [])
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
 #include "platform/portable/posix/instance_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/portable/system/folder.h"
+#include "platform/portable/system/lock_file.h"
 
 namespace portable {
 
@@ -32,29 +33,6 @@ std::string CheckPrivateFolder(const std::string& folder) {
   return {};
 }
 
-// Opens the lock file, or -1 with `problem` saying why it cannot be used. The file must be a
-// plain file of the user's own, and is never followed through a link.
-int OpenLockFile(const std::string& path, std::string& problem) {
-  problem = CheckPrivateFolder(path.substr(0, path.find_last_of('/')));
-  if (!problem.empty()) return -1;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    problem = path + ": " + std::strerror(errno);
-    return -1;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-    close(fd);
-    problem = path + ": not a file of the user's own";
-    return -1;
-  }
-  return fd;
-}
-
-// Takes the lock if it is free; true only if someone else holds it. Any other failure (a file
-// system without locks) counts as free, so that it cannot keep the program from starting.
-bool HeldByOther(int fd) { return flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
-
 // Keeps letters, digits, '.', '-' and '_' of a name part; everything else becomes '_'.
 std::string FileNamePart(const std::string& text) {
   std::string part = text;
@@ -68,22 +46,49 @@ std::string FileNamePart(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The lock file's folder and the lock, or why they cannot be used (`problem`); the lock is null
+// when someone else holds it or it cannot be used.
+struct Taken {
+  std::unique_ptr<Folder> folder;
+  std::unique_ptr<LockFile> lock;
+  bool heldByOther = false;
+};
+
+Taken Take(const std::string& path, std::string& problem) {
+  Taken taken;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = path.substr(0, slash);
+  problem = CheckPrivateFolder(folder);
+  if (!problem.empty()) return taken;
+  taken.folder = Folder::Open(folder);
+  if (taken.folder == nullptr) {
+    problem = folder + ": " + std::strerror(errno);
+    return taken;
+  }
+  taken.lock = LockFile::TryHold(*taken.folder, path.substr(slash + 1));
+  if (taken.lock != nullptr) return taken;
+  taken.heldByOther = errno == EWOULDBLOCK;
+  if (!taken.heldByOther) {
+    problem =
+        path + ": " + (errno == EPERM ? "not a file of the user's own" : std::strerror(errno));
+  }
+  return taken;
+}
+
+}  // namespace
+
 std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& path,
                                                        std::string& problem) {
-  const int fd = OpenLockFile(path, problem);
-  if (fd >= 0 && HeldByOther(fd)) {
-    close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+  Taken taken = Take(path, problem);
+  if (taken.heldByOther) return nullptr;
+  return std::unique_ptr<InstanceLock>(
+      new InstanceLock(std::move(taken.folder), std::move(taken.lock)));
 }
 
 bool InstanceLock::IsHeld(const std::string& path, std::string& problem) {
-  const int fd = OpenLockFile(path, problem);
-  if (fd < 0) return false;
-  const bool held = HeldByOther(fd);
-  close(fd);  // closing also lets go of the lock we may just have taken
-  return held;
+  return Take(path, problem).heldByOther;  // a lock just taken goes again at once
 }
 
 std::string InstanceLock::PathFor(const std::string& name, const std::string& scope) {
@@ -99,8 +104,6 @@ std::string InstanceLock::PathFor(const std::string& name, const std::string& sc
   return "/tmp/tintflux-" + user + "/" + file;
 }
 
-InstanceLock::~InstanceLock() {
-  if (fd >= 0) close(fd);
-}
+InstanceLock::~InstanceLock() = default;
 
 }  // namespace portable

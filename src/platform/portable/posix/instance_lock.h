@@ -1,12 +1,15 @@
-// A lock that the running copies of the program share through a lock file: held with flock, so
-// it goes away with the process that holds it, however that process ends. Where the user has no
-// runtime folder in /run/user, the lock file lives in a folder of the user's own in /tmp. A lock
-// file, or a folder of locks, that is not the user's own is never trusted: another user must not
-// be able to keep the program from starting by planting and holding one.
+// A lock that the running copies of the program share through a lock file (the system's lock
+// file), so it goes away with the process that holds it, however that process ends. Where the user
+// has no runtime folder in /run/user, the lock file lives in a folder of the user's own in /tmp. A
+// lock file, or a folder of locks, that is not the user's own is never trusted: another user must
+// not be able to keep the program from starting by planting and holding one.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "platform/portable/system/folder.h"
+#include "platform/portable/system/lock_file.h"
 
 namespace portable {
 
@@ -28,9 +31,11 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
 
  private:
-  explicit InstanceLock(int descriptor) : fd(descriptor) {}
+  InstanceLock(std::unique_ptr<Folder> folder, std::unique_ptr<LockFile> lock)
+      : folder(std::move(folder)), lock(std::move(lock)) {}
 
-  int fd;
+  std::unique_ptr<Folder> folder;  // null, as the lock, when the lock could not be used
+  std::unique_ptr<LockFile> lock;
 };
 
 }  // namespace portable

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "command_line/win_main_command_line.h"
-#include "platform/portable/posix/file_size_limit.h"
 #include "platform/portable/startup/run_win_main.h"
+#include "platform/portable/system/file_size_limit.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "platform/portable/drivers/x11/server_events.h"
 #include "platform/portable/posix/display_identity.h"
 #include "platform/portable/posix/instance_lock.h"
-#include "platform/portable/posix/termination_signals.h"
+#include "platform/portable/system/termination_signals.h"
 
 #ifdef __SANITIZE_ADDRESS__
 // SDL_Init connects to D-Bus, and libdbus keeps the connection's buffers to the end of the
