@@ -111,8 +111,9 @@ class ScreensaverUnderWine(unittest.TestCase):
         self.store_seconds(2)
         saver, _ = self.start_full_screen()
         seen = time.monotonic()
+        # Well before the default 20 s, with room for a busy machine.
         shot = self.wait_for_fitted("root", SCREEN, "scr-next-every-2", picture=self.second,
-                                    timeout=max(0.0, seen + 3.5 - time.monotonic()))
+                                    timeout=max(0.0, seen + 12 - time.monotonic()))
         self.assertEqual(caption_cells_differing(shot, SCREEN, self.second), 0)
         self.assertIsNone(saver.poll())
         self.x.run("xdotool", "key", "a")

@@ -61,10 +61,22 @@ class Started:
     def name(self):
         return " ".join(self.command[:1] + [a for a in self.command[1:] if a.startswith("-")])
 
+    def _where(self):
+        """What the running program waits in, as the kernel says (its state and wait channel)."""
+        try:
+            with open(f"/proc/{self.pid}/stat") as f:
+                letter = f.read().rsplit(")", 1)[1].split()[0]
+            with open(f"/proc/{self.pid}/wchan") as f:
+                channel = f.read().strip() or "-"
+        except OSError:
+            return ""
+        return f" (state {letter}, waiting in {channel})"
+
     def state(self):
-        """'still running' or 'ended with exit code N', and its standard error."""
+        """'still running' (with what it waits in) or 'ended with exit code N', and its
+        standard error."""
         code = self.process.poll()
-        state = "still running" if code is None else f"ended with exit code {code}"
+        state = f"still running{self._where()}" if code is None else f"ended with exit code {code}"
         errors = self.stderr()
         return f"{state}; standard error: {errors!r}" if errors else f"{state}; no standard error"
 
@@ -73,12 +85,10 @@ class Started:
         return self.wait(), self.stderr()
 
     def stop(self):
-        """Ends it if it still runs (SIGKILL) and closes its files."""
+        """Ends it if it still runs (SIGKILL); what it wrote stays readable."""
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait(timeout=ENDING)
-        self._stdout.close()
-        self._stderr.close()
 
     def __enter__(self):
         return self
@@ -87,13 +97,14 @@ class Started:
         self.stop()
 
 
-def wait_for_window(program, find, timeout=WINDOW_APPEARS):
+def wait_for_window(program, find, timeout=WINDOW_APPEARS, session_state=lambda: ""):
     """What `find()` gives once it finds the window that `program` makes; an AssertionError
-    that says the program's state when it does not, because the program ended first or not
-    within `timeout` seconds."""
+    that says the program's state, and `session_state()`, when it does not, because the program
+    ended first or not within `timeout` seconds."""
     found = wait_until(lambda: find() or program.poll() is not None, timeout)
     if found is True or not found:
-        raise AssertionError(f"the window never appeared: {program.name()} {program.state()}")
+        raise AssertionError(f"the window never appeared: {program.name()} {program.state()}"
+                             f"{session_state()}")
     return found
 
 

@@ -7,6 +7,7 @@ import ctypes.util
 import os
 import random
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -98,7 +99,14 @@ class Xvfb:
     def window_of(self, program, title="WindowEngine", timeout=started.WINDOW_APPEARS):
         """The id of the visible window with this title that `program` (a harness.started
         program) makes; see started.wait_for_window."""
-        return started.wait_for_window(program, lambda: self.visible_windows(title), timeout)[0]
+        return started.wait_for_window(program, lambda: self.visible_windows(title), timeout,
+                                       lambda: self.session_state(title))[0]
+
+    def session_state(self, title):
+        """What a failure to find a window says of the session: the windows of that title that
+        are there but not visible, and the window manager's state."""
+        hidden = self.run("xdotool", "search", "--name", f"^{title}$", check=False).stdout.split()
+        return f"; windows titled {title} not visible: {hidden or 'none'}"
 
     def geometry(self, window):
         """(x, y, width, height) of the window's client area on the screen."""
@@ -113,9 +121,10 @@ class Xvfb:
 
     def screenshot(self, window):
         """(width, height, bytes) of the window's pixels as packed RGB rows, top row first."""
+        # A server that a test keeps stopping, on a busy machine, may take minutes.
         data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
                               env=self.env(), check=True, capture_output=True,
-                              timeout=60).stdout
+                              timeout=300).stdout
         match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
         width, height = int(match.group(1)), int(match.group(2))
         return width, height, data[match.end():match.end() + 3 * width * height]
@@ -137,20 +146,29 @@ class Openbox(Xvfb):
 
     def __enter__(self):
         super().__enter__()
-        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        managing = wait_until(lambda: self.manager.poll() is not None
-                              or self.run("wmctrl", "-m", check=False).returncode == 0, 60)
+        # Ready once it runs its start-up command: that comes after it has set itself up and
+        # taken the windows already there, just before it handles the first requests. On a busy
+        # machine a window mapped while it was still setting up (after it had said it manages
+        # the screen, which is all that wmctrl -m sees) was seen to stay unmapped for good.
+        ready = os.path.join(self.runtime.name, "openbox-started")
+        self.manager = started.Started(["openbox", "--sm-disable", "--startup",
+                                        shlex.join(["touch", ready])], env=self.env())
+        managing = wait_until(lambda: self.manager.poll() is not None or os.path.exists(ready))
         if not managing or self.manager.poll() is not None:
+            state = self.manager.state()
             self.__exit__(None, None, None)
-            raise RuntimeError("Openbox did not start")
+            raise RuntimeError(f"Openbox did not start: {state}")
         return self
 
     def __exit__(self, *exc):
         if getattr(self, "manager", None) is not None:
             self.manager.terminate()
-            self.manager.wait(timeout=10)
+            self.manager.wait()
+            self.manager.stop()
         super().__exit__(*exc)
+
+    def session_state(self, title):
+        return f"{super().session_state(title)}; openbox {self.manager.state()}"
 
     def wmctrl(self, window, *args):
         self.run("wmctrl", "-i", "-r", str(window), *args)
