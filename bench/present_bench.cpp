@@ -39,8 +39,9 @@ class ClientArea final : public portable::Surface {
  public:
   int Width() const override { return WIDTH - 1; }
   int Height() const override { return HEIGHT - 1; }
-  std::uint32_t* Pixels() override { return pixels.data(); }
-  void Changed(const RECT&) override {}
+  std::uint32_t* Storage() override { return pixels.data(); }
+  // Every picture is shown, as in a window that is seen.
+  void Changed(const RECT&) override { ExpandPending(); }
   bool CanBeSeen() const override { return true; }
 
  private:

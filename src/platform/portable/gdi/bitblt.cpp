@@ -1,6 +1,5 @@
 // Block transfers from a memory context's DIB section into a window's client area.
 #include <algorithm>
-#include <array>
 
 #include "platform/portable/gdi/gdi.h"
 #include "platform/portable/gdi/gdi_objects.h"
@@ -26,15 +25,6 @@ Span Clip(int destination, int source, int length, int sourceSize, int destinati
   return {destination, source, std::max(length, 0)};
 }
 
-void CopyRow(const Bitmap& bitmap, int sourceX, int y, int length, std::uint32_t* out,
-             const std::array<std::uint32_t, 256>& lookup) {
-  const BYTE* row = bitmap.Row(y);
-  if (bitmap.bitCount == 8) {
-    for (int i = 0; i < length; ++i) out[i] = lookup[row[sourceX + i]];
-  } else {
-    for (int i = 0; i < length; ++i) out[i] = bitmap.ColorAt(sourceX + i, y);
-  }
-}
 
 }  // namespace
 
@@ -52,16 +42,22 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
   const Span columns = Clip(x, sourceX, width, bitmap.width, surface.Width());
   const Span rows = Clip(y, sourceY, height, bitmap.height, surface.Height());
 
-  // Every pixel goes through the colour table as it stands now.
-  std::array<std::uint32_t, 256> lookup{};
-  for (int i = 0; i < bitmap.colorCount; ++i) lookup[i] = portable::ToPixel(bitmap.colors[i]);
-  std::uint32_t* pixels = surface.Pixels();
-  for (int r = 0; r < rows.length; ++r) {
-    std::uint32_t* out = pixels + static_cast<std::size_t>(rows.destination + r) * surface.Width() +
-                         columns.destination;
-    CopyRow(bitmap, columns.source, rows.source + r, columns.length, out, lookup);
+  const RECT area{columns.destination, rows.destination, columns.destination + columns.length,
+                  rows.destination + rows.length};
+  if (bitmap.bitCount == 8) {
+    // Its pixels are made when they are shown, from the colour table as it stands now.
+    surface.TakeIndexes(area, bitmap, columns.source, rows.source);
+  } else {
+    std::uint32_t* pixels = surface.Pixels();
+    for (int r = 0; r < rows.length; ++r) {
+      std::uint32_t* out = pixels +
+                           static_cast<std::size_t>(rows.destination + r) * surface.Width() +
+                           columns.destination;
+      for (int i = 0; i < columns.length; ++i) {
+        out[i] = bitmap.ColorAt(columns.source + i, rows.source + r);
+      }
+    }
   }
-  surface.Changed({columns.destination, rows.destination, columns.destination + columns.length,
-                   rows.destination + rows.length});
+  surface.Changed(area);
   return TRUE;
 }

@@ -67,17 +67,39 @@ struct Brush : GdiObject {
 
 // The client area of a window: what a window device context draws into. Its owner is told after
 // every change, and where, so that it can show the new pixels.
+//
+// A transfer from an 8-bit DIB keeps its indexes and the colour table as they were, and the
+// pixels are made from them only when somebody needs them: the owner when it shows the picture
+// (ExpandPending), any drawing or reading through Pixels(). A picture replaced before it is shown
+// thus never goes through the colour table, and one that cannot be seen never does.
 class Surface {
  public:
   virtual ~Surface() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  virtual std::uint32_t* Pixels() = 0;  // Width() x Height() pixels 0x00RRGGBB, top row first
+  // Width() x Height() pixels 0x00RRGGBB, top row first, with every transfer in them.
+  std::uint32_t* Pixels();
   // New pixels in `area`, which lies inside the client area and may be empty.
   virtual void Changed(const RECT& area) = 0;
   // False while the window is minimized or hidden: as on Windows, drawing into it then does
   // nothing.
   virtual bool CanBeSeen() const = 0;
+
+  // `area` (inside the client area) takes the indexes of the 8-bit `source` from
+  // (`sourceX`, `sourceY`) on, to be shown through its colour table as it is now.
+  void TakeIndexes(const RECT& area, const Bitmap& source, int sourceX, int sourceY);
+  // Makes the pixels of the transfer that waits for them.
+  void ExpandPending();
+
+ protected:
+  // The pixels as they are, without what waits in indexes.
+  virtual std::uint32_t* Storage() = 0;
+
+ private:
+  std::vector<BYTE> indexes;  // as wide as the client area was at the transfer
+  int indexStride = 0;
+  std::array<std::uint32_t, 256> pendingColors{};
+  RECT pending{};  // empty: nothing waits
 };
 
 struct DeviceContext : GdiObject {

@@ -95,6 +95,44 @@ TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
   DeleteObject(bitmap);
 }
 
+TEST(BitBlt, ShowsTheDibAsItWasAtTheTransferAndExpandsItOnlyWhenShown) {
+  Info8 info = MakeInfo(4, 1, 8);
+  info.colors[1] = {0x33, 0x22, 0x11, 0};
+  info.colors[2] = {0x66, 0x55, 0x44, 0};
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  HDC memory = CreateCompatibleDC(nullptr);
+  SelectObject(memory, bitmap);
+  TestSurface surface(4, 1);
+  HDC window = portable::CreateSurfaceDC(&surface);
+  const RGBQUAD red{0, 0, 0xFF, 0};
+
+  bits[0] = 1;
+  ASSERT_TRUE(BitBlt(window, 0, 0, 2, 1, memory, 0, 0, SRCCOPY));
+  EXPECT_EQ(surface.Stored(0, 0), TestSurface::FILL) << "nothing is expanded before it is needed";
+  // A later change of the bits and the table is not in the picture of that transfer.
+  bits[0] = 2;
+  SetDIBColorTable(memory, 1, 1, &red);
+  // A transfer elsewhere, through the new table, does not take the waiting one's colours.
+  bits[2] = 1;
+  ASSERT_TRUE(BitBlt(window, 2, 0, 2, 1, memory, 2, 0, SRCCOPY));
+  surface.ExpandPending();
+  EXPECT_EQ(surface.Stored(0, 0), 0x112233u) << "index 1 through the table of its transfer";
+  EXPECT_EQ(surface.Stored(2, 0), 0xFF0000u) << "index 1 through the new table";
+
+  // Drawing straight into the pixels comes after the transfer before it, and stays.
+  ASSERT_TRUE(BitBlt(window, 0, 0, 4, 1, memory, 0, 0, SRCCOPY));
+  surface.Pixels()[3] = 0x0000FFu;
+  ASSERT_TRUE(BitBlt(window, 0, 0, 1, 1, memory, 0, 0, SRCCOPY));
+  EXPECT_EQ(surface.At(0, 0), 0x445566u);
+  EXPECT_EQ(surface.At(2, 0), 0xFF0000u);
+  EXPECT_EQ(surface.At(3, 0), 0x0000FFu);
+
+  portable::DeleteSurfaceDC(window);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+}
+
 TEST(BitBlt, DrawsNothingIntoAWindowThatCannotBeSeen) {
   Info8 info = MakeInfo(2, 2, 8);
   info.colors[0] = {0x33, 0x22, 0x11, 0};

@@ -14,7 +14,7 @@ class TestSurface : public portable::Surface {
       : width(width), height(height), pixels(static_cast<std::size_t>(width) * height, FILL) {}
   int Width() const override { return width; }
   int Height() const override { return height; }
-  std::uint32_t* Pixels() override { return pixels.data(); }
+  std::uint32_t* Storage() override { return pixels.data(); }
   void Changed(const RECT& area) override {
     ++changes;
     changed = area;
@@ -24,7 +24,12 @@ class TestSurface : public portable::Surface {
   std::array<LONG, 4> ChangedEdges() const {
     return {changed.left, changed.top, changed.right, changed.bottom};
   }
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // The pixel as it is stored, without a transfer that waits to be expanded.
+  std::uint32_t Stored(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * width + x];
+  }
+  // The pixel as the window would show it now.
+  std::uint32_t At(int x, int y) { return Pixels()[static_cast<std::size_t>(y) * width + x]; }
 
   static constexpr std::uint32_t FILL = 0x00ABCDEF;
   int changes = 0;

@@ -97,7 +97,7 @@ class CanvasWindow final : public NativeWindow {
 
   int Width() const override { return width; }
   int Height() const override { return height; }
-  std::uint32_t* Pixels() override { return pixels.data(); }
+  std::uint32_t* Storage() override { return pixels.data(); }
   // The latest picture is drawn when the program next waits (DrawIfChanged).
   void Changed(const RECT&) override { changed = true; }
   void SetVisible(bool visible) override {
@@ -118,6 +118,7 @@ class CanvasWindow final : public NativeWindow {
   void DrawIfChanged() {
     if (!changed || pageHidden) return;
     changed = false;
+    ExpandPending();
     std::transform(pixels.begin(), pixels.end(), shown.begin(), CanvasPixel);
     CanvasDraw(shown.data(), width, height);
   }

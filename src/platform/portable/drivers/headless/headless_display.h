@@ -96,8 +96,12 @@ class HeadlessWindow final : public NativeWindow {
 
   int Width() const override;
   int Height() const override;
-  std::uint32_t* Pixels() override { return pixels.data(); }
-  void Changed(const RECT&) override { ++changes; }
+  std::uint32_t* Storage() override { return pixels.data(); }
+  // Nothing presents a headless window: what is drawn is its picture at once.
+  void Changed(const RECT&) override {
+    ExpandPending();
+    ++changes;
+  }
   void SetVisible(bool shown) override { visible = shown; }
   bool CanBeSeen() const override { return visible && !minimized && !covered; }
 

@@ -69,7 +69,7 @@ SdlWindow::~SdlWindow() {
   SDL_DestroyWindow(window);
 }
 
-std::uint32_t* SdlWindow::Pixels() {
+std::uint32_t* SdlWindow::Storage() {
   if (std::uint32_t* direct = DirectPixels()) return direct;
   KeepLatestInPicture();
   return picture.data();
@@ -138,6 +138,7 @@ void SdlWindow::SendIfDue(FramePacer::Clock::time_point now,
                           std::optional<FramePacer::Clock::duration> wait) {
   if (changed.Empty() || !CanBeSeen() || !pacer.MaySend(now, wait)) return;
   if (!presenter->Ready(now)) return;
+  ExpandPending();  // the program's last picture, made only now that it goes out
   if (!Send(changed)) return;
   pacer.Sent(now);
   changed = {};

@@ -51,7 +51,7 @@ class SdlWindow final : public NativeWindow {
 
   int Width() const override { return width; }
   int Height() const override { return height; }
-  std::uint32_t* Pixels() override;
+  std::uint32_t* Storage() override;
   void Changed(const RECT& area) override;
   void SetVisible(bool visible) override;
   bool CanBeSeen() const override { return shown && !covered; }

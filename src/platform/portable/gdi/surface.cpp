@@ -1,0 +1,58 @@
+// The client area's pixels, with the transfer from an 8-bit DIB that waits to be expanded.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/portable/gdi/gdi_objects.h"
+
+namespace portable {
+
+namespace {
+
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+bool Contains(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+}  // namespace
+
+std::uint32_t* Surface::Pixels() {
+  ExpandPending();
+  return Storage();
+}
+
+void Surface::TakeIndexes(const RECT& area, const Bitmap& source, int sourceX, int sourceY) {
+  if (IsEmpty(area)) return;
+  // What waits elsewhere is made first, before its indexes or colours are replaced.
+  if (!IsEmpty(pending) && !Contains(area, pending)) ExpandPending();
+  const int width = Width();
+  indexStride = width;
+  indexes.resize(static_cast<std::size_t>(width) * Height());
+  const int length = area.right - area.left;
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::memcpy(indexes.data() + static_cast<std::size_t>(y) * width + area.left,
+                source.Row(sourceY + y - area.top) + sourceX, static_cast<std::size_t>(length));
+  }
+  pendingColors.fill(0);
+  for (int i = 0; i < source.colorCount; ++i) pendingColors[i] = ToPixel(source.colors[i]);
+  pending = area;
+}
+
+void Surface::ExpandPending() {
+  if (IsEmpty(pending)) return;
+  const RECT area = pending;
+  pending = {};
+  // The client area may have shrunk since the transfer.
+  const int right = std::min<int>(area.right, std::min(Width(), indexStride));
+  const int bottom = std::min<int>(area.bottom, Height());
+  std::uint32_t* pixels = Storage();
+  const int width = Width();
+  for (int y = area.top; y < bottom; ++y) {
+    const BYTE* in = indexes.data() + static_cast<std::size_t>(y) * indexStride;
+    std::uint32_t* out = pixels + static_cast<std::size_t>(y) * width;
+    for (int x = area.left; x < right; ++x) out[x] = pendingColors[in[x]];
+  }
+}
+
+}  // namespace portable
