@@ -25,7 +25,6 @@ Span Clip(int destination, int source, int length, int sourceSize, int destinati
   return {destination, source, std::max(length, 0)};
 }
 
-
 }  // namespace
 
 BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
