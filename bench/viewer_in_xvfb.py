@@ -35,6 +35,19 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def wake_ups(pid):
+    """Voluntary context switches of all the process's threads so far: the times it slept."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                total += sum(int(line.split()[1]) for line in f
+                             if line.startswith("voluntary_ctxt_switches"))
+        except FileNotFoundError:
+            pass
+    return total
+
+
 def peak_resident_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -64,6 +77,7 @@ class Configuration:
         self.name, self.command, self.size = name, command, size
         self.env, self.then, self.wine, self.steps = env or {}, then, wine, steps
         self.cpu, self.server_cpu, self.rates, self.memory = [], [], [], []
+        self.wakes = []
 
 
 def steps_per_second(x, window, start, seconds):
@@ -123,11 +137,13 @@ def measure(x, configuration, start, seconds):
         # Wine runs the program's messages and timers through its server: it counts too.
         measured = [process.pid] + (pids_named("wineserver") if configuration.wine else [])
         before = [cpu_seconds(pid) for pid in measured]
+        woken_before = wake_ups(process.pid)
         server_before, wall_before = cpu_seconds(x.process.pid), time.monotonic()
         time.sleep(seconds)
         wall = time.monotonic() - wall_before
         spent = sum(cpu_seconds(pid) - b for pid, b in zip(measured, before))
         configuration.cpu.append(spent / wall)
+        configuration.wakes.append((wake_ups(process.pid) - woken_before) / wall)
         configuration.server_cpu.append((cpu_seconds(x.process.pid) - server_before) / wall)
         if configuration.steps and not configuration.rates:
             configuration.rates.append(steps_per_second(x, window, start, seconds))
@@ -200,12 +216,14 @@ def main():
     base = statistics.median(configurations[1 if args.probe else 0].cpu)
     print(f"CPU of one core, median of {args.rounds} rounds of {args.seconds:.0f} s each "
           f"(Xvfb with Openbox)")
-    print(f"{'':22} {'program':>8} {'ratio':>6} {'X server':>9} {'steps/s':>8} {'peak RSS':>9}")
+    print(f"{'':22} {'program':>8} {'ratio':>6} {'X server':>9} {'steps/s':>8} {'peak RSS':>9} "
+          f"{'wakes/s':>8}")
     for c in configurations:
         rate = f"{statistics.median(c.rates):8.1f}" if c.rates else f"{'':8}"
         memory = max(m for m in c.memory if m is not None) / 1024
         print(f"{c.name:22} {percent(c.cpu):>8} {statistics.median(c.cpu) / base:6.2f} "
-              f"{percent(c.server_cpu):>9} {rate} {memory:6.1f} MiB")
+              f"{percent(c.server_cpu):>9} {rate} {memory:6.1f} MiB "
+              f"{statistics.median(c.wakes):8.1f}")
 
 
 if __name__ == "__main__":

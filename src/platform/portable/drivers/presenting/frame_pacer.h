@@ -23,6 +23,8 @@ class FramePacer {
   // input) in which the picture does not change. Once sent, Sent() takes that refresh.
   bool MaySend(Clock::time_point now, std::optional<Clock::duration> wait) const;
   void Sent(Clock::time_point now);
+  // How long from `now` until the first refresh that has not been taken.
+  Clock::duration UntilNextRefresh(Clock::time_point now) const { return NextRefresh(now) - now; }
 
  private:
   // The first refresh at or after `now` that has not been taken.

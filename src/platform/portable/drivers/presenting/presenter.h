@@ -21,6 +21,9 @@ class Presenter {
   // Whether the screen takes a picture now (a compositor that has not asked for the next one
   // does not).
   virtual bool Ready(Clock::time_point) { return true; }
+  // Whether the screen still shows what is sent (a compositor that has long not asked for the
+  // next picture does not show the window).
+  virtual bool Shown(Clock::time_point) const { return true; }
   // The size in pixels of what the picture is placed on, updated from the screen where it has
   // its own idea of it; true if it changed, and everything must be sent again.
   virtual bool Measure(int& screenWidth, int& screenHeight) = 0;

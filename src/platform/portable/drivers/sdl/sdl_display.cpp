@@ -19,6 +19,7 @@
 #include "platform/portable/drivers/sdl/desktop_scale.h"
 #include "platform/portable/drivers/sdl/native_handles.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
+#include "platform/portable/drivers/wayland/compositor_wait.h"
 #include "platform/portable/drivers/wayland/wayland_probe.h"
 #include "platform/portable/drivers/x11/foreign_window.h"
 #include "platform/portable/drivers/x11/server_events.h"
@@ -43,6 +44,8 @@ namespace {
 
 // How late a signal may be seen where SDL does the waiting.
 constexpr int SIGNAL_LATENCY_MS = 100;
+// How often the program's timers are served while none of its windows can be seen.
+constexpr std::uint64_t UNSEEN_WAKE_MS = 500;
 
 // Windows gives these characters for these keys; all other characters come as text input.
 std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
@@ -97,6 +100,8 @@ class SdlDisplay final : public DisplayBackend {
     if (const NativeHandles handles = HandlesOf(window); handles.x11Display != nullptr) {
       UseServer(handles.x11Display);
       x11::TellWhenCovered(x11, handles.x11Window);
+    } else if (handles.waylandDisplay != nullptr) {
+      compositorWait.emplace(handles.waylandDisplay);
     }
     const int windowScale = Scale();
     if (windowScale != 1) PlaceScaled(window, placement, windowScale);
@@ -131,10 +136,13 @@ class SdlDisplay final : public DisplayBackend {
   // On X11 it sleeps on the server connection itself: SDL_WaitEventTimeout pumps SDL's queue
   // twice on every wake, which with a 10 ms timer in Xvfb costs about half as much again.
   void WaitForInput(std::optional<std::uint64_t> timeoutMs) override {
+    timeoutMs = WakeLate(timeoutMs);
     const int timeout =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
     SendChanges(timeoutMs);
-    const Woken woken = serverWait ? WaitOnServer(timeout) : WaitInSdl(timeout);
+    const Woken woken = serverWait       ? WaitOnServer(timeout)
+                        : compositorWait ? WaitOnCompositor(timeout)
+                                         : WaitInSdl(timeout);
     if (woken.input) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
@@ -152,6 +160,23 @@ class SdlDisplay final : public DisplayBackend {
 
  private:
   // Before the program waits: in the wait its windows do not change.
+  // The program's timer ticks every 10 ms, but a screen shows at most one picture a refresh, and
+  // none of a window nothing of which can be seen: so the wait for a tick lasts until the next
+  // refresh while a window can be seen, and half a second while none can. The message queue then
+  // gives every tick due since, one after another. Input, a close or a signal ends it at once.
+  std::optional<std::uint64_t> WakeLate(std::optional<std::uint64_t> timeoutMs) const {
+    if (!timeoutMs) return timeoutMs;
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    std::optional<std::uint64_t> untilRefresh;
+    for (const auto& [id, window] : windows) {
+      if (!window->Seen(now)) continue;
+      const auto until = std::chrono::ceil<std::chrono::milliseconds>(window->UntilRefresh(now));
+      const auto ms = static_cast<std::uint64_t>(std::max<std::int64_t>(0, until.count()));
+      untilRefresh = untilRefresh ? std::min(*untilRefresh, ms) : ms;
+    }
+    return std::max(*timeoutMs, untilRefresh.value_or(UNSEEN_WAKE_MS));
+  }
+
   void SendChanges(std::optional<std::uint64_t> timeoutMs) {
     std::optional<FramePacer::Clock::duration> wait;
     if (timeoutMs) wait = std::chrono::milliseconds(*timeoutMs);
@@ -356,6 +381,13 @@ class SdlDisplay final : public DisplayBackend {
     return {woken.input, woken.other};
   }
 
+  Woken WaitOnCompositor(int timeout) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return {true, false};
+    const wayland::CompositorWait::Woken woken =
+        compositorWait->Wait(timeout, signals.Descriptor());
+    return {woken.input, woken.other};
+  }
+
   // SDL's own wait does not wake for our signal pipe, so it waits a little at a time.
   static Woken WaitInSdl(int timeout) {
     const int step = timeout < 0 ? SIGNAL_LATENCY_MS : std::min(timeout, SIGNAL_LATENCY_MS);
@@ -366,7 +398,8 @@ class SdlDisplay final : public DisplayBackend {
   std::optional<int> scale;  // once a window has been opened
   TerminationSignals signals;
   _XDisplay* x11 = nullptr;  // the X server's connection, when the windows are on X11
-  std::optional<x11::ServerWait> serverWait;       // on it
+  std::optional<x11::ServerWait> serverWait;              // on it
+  std::optional<wayland::CompositorWait> compositorWait;  // on Wayland
   std::optional<ServerModifiers> serverModifiers;  // with the last key press, from the X server
   std::string scope;  // which display: running copies on other displays do not count
   WindowsById windows;

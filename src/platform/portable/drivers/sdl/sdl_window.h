@@ -55,6 +55,15 @@ class SdlWindow final : public NativeWindow {
   void Changed(const RECT& area) override;
   void SetVisible(bool visible) override;
   bool CanBeSeen() const override { return shown && !covered; }
+  // Whether anything of the window can be seen at `now`: as CanBeSeen(), and the compositor still
+  // asks for pictures.
+  bool Seen(FramePacer::Clock::time_point now) const {
+    return CanBeSeen() && presenter->Shown(now);
+  }
+  // How long until the screen's next refresh that has not had its picture.
+  FramePacer::Clock::duration UntilRefresh(FramePacer::Clock::time_point now) const {
+    return pacer.UntilNextRefresh(now);
+  }
 
   // Sends what changed if it is time: `now`, before a wait of `wait` (none: until input).
   void SendIfDue(FramePacer::Clock::time_point now,

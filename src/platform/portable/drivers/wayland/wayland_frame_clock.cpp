@@ -7,6 +7,8 @@ namespace portable {
 namespace {
 
 constexpr std::chrono::seconds GIVEN_UP_AFTER{1};
+// Several refreshes at the slowest rate a screen runs at.
+constexpr std::chrono::milliseconds OVERDUE_AFTER{200};
 
 }  // namespace
 
@@ -15,6 +17,10 @@ WaylandFrameClock::~WaylandFrameClock() { Forget(); }
 bool WaylandFrameClock::MaySend(Clock::time_point now) {
   if (pending != nullptr && now - askedAt >= GIVEN_UP_AFTER) Forget();
   return pending == nullptr;
+}
+
+bool WaylandFrameClock::Overdue(Clock::time_point now) const {
+  return pending != nullptr && now - askedAt >= OVERDUE_AFTER;
 }
 
 void WaylandFrameClock::Sending(Clock::time_point now) {

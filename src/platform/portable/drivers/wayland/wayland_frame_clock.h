@@ -27,6 +27,8 @@ class WaylandFrameClock {
   WaylandFrameClock& operator=(const WaylandFrameClock&) = delete;
 
   bool MaySend(Clock::time_point now);
+  // Whether the last picture's callback is later than a compositor showing the surface would be.
+  bool Overdue(Clock::time_point now) const;
   // Just before a picture is committed.
   void Sending(Clock::time_point now);
 

@@ -46,6 +46,7 @@ class WaylandShmPresenter final : public Presenter {
   WaylandShmPresenter& operator=(const WaylandShmPresenter&) = delete;
 
   bool Ready(Clock::time_point now) override;
+  bool Shown(Clock::time_point now) const override { return !frames.Overdue(now); }
   bool Measure(int& screenWidth, int& screenHeight) override;
   std::optional<PixelRows> DirectTarget(const ScaledPlacement&) override { return std::nullopt; }
   std::optional<PixelRows> LastDirect(const ScaledPlacement&) const override {

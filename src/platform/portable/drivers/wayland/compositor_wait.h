@@ -1,0 +1,28 @@
+// Sleeps on the Wayland compositor's connection and one more descriptor (the signal pipe), as
+// SDL's own wait cannot: it wakes for neither our pipe nor the compositor's frame callbacks and
+// buffer releases, which make no SDL event. What arrived is read into the connection's queues;
+// SDL's event pumping dispatches its own.
+//
+// Does not support: a connection another thread reads at the same time (ours reads on one).
+#pragma once
+
+struct wl_display;
+
+namespace portable::wayland {
+
+class CompositorWait {
+ public:
+  explicit CompositorWait(wl_display* connection) : display(connection) {}
+
+  struct Woken {
+    bool input;
+    bool other;
+  };
+  // `timeoutMs` < 0: until something comes.
+  Woken Wait(int timeoutMs, int otherDescriptor);
+
+ private:
+  wl_display* display;
+};
+
+}  // namespace portable::wayland
