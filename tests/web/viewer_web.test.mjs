@@ -16,10 +16,11 @@ import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
 import { serve } from './static_server.mjs';
+import { PATTERN_COUNT } from './pattern_count.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
-const PRESSES = 45;
+const PRESSES = PATTERN_COUNT + 1;
 // The program has opened its window: the canvas holds its client area.
 const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -61,7 +62,7 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     [319, 239]);
 
     await sleep(300); // the first ticks paint the canvas
-    const start = readBmp(render(44)); // press 44 holds pattern 0 with its fresh palette
+    const start = readBmp(render(PATTERN_COUNT)); // press PATTERN_COUNT holds pattern 0 with its fresh palette
     const first = await shownPicture(page);
     const firstAt = performance.now();
     await sleep(1000);
