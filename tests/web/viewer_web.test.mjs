@@ -74,10 +74,11 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     assert.ok(one, 'the first screenshot is pattern 0 through one rotation');
     assert.ok(two, 'the second screenshot is pattern 0 through one rotation');
     assert.ok(one.inked > 200 && one.inked < 16 * 34 * 8 / 2, `caption ink: ${one.inked} pixels`);
-    // A loaded machine may drop ticks; it never adds any.
+    // A loaded machine may drop ticks (beside a CPU hog on every core, about half of them);
+    // it never adds any. A step every 35 ms or slower would fail.
     const steps = (two.n - one.n + 256) % 256;
     const ticks = elapsed / 10;
-    assert.ok(steps >= 0.6 * ticks && steps <= ticks + 10,
+    assert.ok(steps >= 0.3 * ticks && steps <= ticks + 10,
       `${steps} palette steps in ${elapsed.toFixed(0)} ms`);
   });
 
