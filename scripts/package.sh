@@ -6,29 +6,32 @@
 #        BIND_NOW); its dependencies come from dpkg-shlibdeps
 #   zip: tintflux-VERSION-win32.zip, the Windows programs, cross-built in DIR-win32
 #   --out DIR: where the packages go (default out)
+#   Both folders are taken as given, absolute or relative to the folder it is called from; the
+#   defaults are in the repository.
 # Two runs on one commit give the same bytes, wherever they build: every date in the packages is
 # SOURCE_DATE_EPOCH (by default the last commit's time; in a tree without its history, the
 # newest changelog entry's date), and no source or build folder's path is recorded.
 # TINTFLUX_SETUP=check makes it install no Debian package, only say what is missing;
 # CMAKE_BUILD_PARALLEL_LEVEL, as CMake reads it, how many jobs build (default: one per core).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 # As dpkg-buildpackage does: CPack's own folders and files, and those of the .deb, take their
 # modes from it, and a package's folders must open to every user.
 umask 022
 
-build=build/package
-out=out
+build=$root/build/package
+out=$root/out
 kinds=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --build-dir) build=${2:?package.sh: --build-dir needs a folder}; shift 2 ;;
-    --out) out=${2:?package.sh: --out needs a folder}; shift 2 ;;
+    --build-dir) build=$(realpath -m -- "${2:?package.sh: --build-dir needs a folder}"); shift 2 ;;
+    --out) out=$(realpath -m -- "${2:?package.sh: --out needs a folder}"); shift 2 ;;
     deb | zip) kinds+=("$1"); shift ;;
     *) echo "package.sh: unknown package $1 (deb, zip)" >&2; exit 2 ;;
   esac
 done
 [ ${#kinds[@]} -eq 0 ] && kinds=(deb zip)
+cd "$root"
 
 # The date of the packages, unless SOURCE_DATE_EPOCH gives it: in a git checkout of this tree,
 # the time of its last commit; in a tree without its history (a release tarball), the date of
@@ -47,7 +50,6 @@ SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(source_date)}
 export SOURCE_DATE_EPOCH
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 mkdir -p "$out"
-build=$(realpath -m "$build")
 
 # pack DIR GENERATOR PATTERN: runs CPack in DIR and moves the one package it made into the out
 # folder.

@@ -2,7 +2,7 @@
 """The build scripts called as users call them: from a folder of their own, with the build folder
 given absolute and relative to that folder. The web page builds in a network namespace with no
 network and an empty npm cache, installing nothing (TINTFLUX_SETUP=check), and run-web.sh serves
-the page's files and none of the build's.
+the page's files and none of the build's; package.sh builds and puts the package where it is told.
 
 usage: scripts_e2e.py --render PATH/TO/tintflux-render [--windows] [unittest options]
   --windows   also cross-build the Windows programs (the MinGW-w64 compiler is needed)
@@ -129,6 +129,30 @@ class WindowsBuild(Folders):
                     os.path.join(build, "src", "render", "tintflux-render.exe")]
 
         self.build_both_ways("build-windows.sh", "windows", programs)
+
+
+def can_package():
+    """Whether the package tools are installed (scripts/setup.sh package, installing nothing)."""
+    return subprocess.run([os.path.join(SCRIPTS, "setup.sh"), "package"],
+                          env=dict(os.environ, TINTFLUX_SETUP="check"),
+                          capture_output=True).returncode == 0
+
+
+@unittest.skipUnless(can_package(), "the package tools are missing (scripts/setup.sh package)")
+class PackageBuild(Folders):
+    def test_the_package_builds_and_goes_into_the_folders_given(self):
+        # One build, one folder given each way: the build folder relative to the caller's
+        # folder, the packages' folder absolute.
+        build = os.path.join(self.work, "package")
+        out = os.path.join(self.work, "packages")
+        self.run_script("package.sh", "--build-dir", os.path.join("..", "package"), "--out", out,
+                        "deb", timeout=3600)
+        self.assertTrue(os.path.isfile(os.path.join(build, "CMakeCache.txt")))
+        made = os.listdir(out)
+        self.assertEqual(len(made), 1, made)
+        self.assertTrue(made[0].startswith("tintflux_") and made[0].endswith(".deb"), made)
+        self.assertFalse(os.path.exists(os.path.join(os.path.dirname(SOURCE), "package")))
+        self.assertEqual(os.listdir(self.caller), [])
 
 
 def free_port():

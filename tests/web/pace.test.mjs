@@ -16,6 +16,7 @@ import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
 import { grabCanvas, stepsPerSecond } from './shown_picture.mjs';
 import { serve } from './static_server.mjs';
+import { PATTERN_COUNT } from './pattern_count.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
@@ -56,9 +57,11 @@ describe('the page\'s pace', { skip: !WEB || !RENDER ? 'needs TINTFLUX_WEB and T
 
   before(async () => {
     renders = mkdtempSync(join(tmpdir(), 'tintflux-renders-'));
-    const rendered = spawnSync(RENDER, ['--presses', '44', renders]);
+    const rendered = spawnSync(RENDER, ['--presses', String(PATTERN_COUNT), renders]);
     assert.equal(rendered.status, 0, String(rendered.stderr));
-    pattern0 = readBmp(readFileSync(join(renders, 'press-044.bmp'))); // with its fresh palette
+    // pattern 0 again, with its fresh palette
+    const name = `press-${String(PATTERN_COUNT).padStart(3, '0')}.bmp`;
+    pattern0 = readBmp(readFileSync(join(renders, name)));
     server = await serve(WEB);
   });
 

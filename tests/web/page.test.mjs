@@ -19,6 +19,7 @@ import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
 import { serve } from './static_server.mjs';
+import { PATTERN_COUNT } from './pattern_count.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
@@ -78,7 +79,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
 
   before(async () => {
     renders = mkdtempSync(join(tmpdir(), 'tintflux-renders-'));
-    const rendered = spawnSync(RENDER, ['--presses', '44', renders]);
+    const rendered = spawnSync(RENDER, ['--presses', String(PATTERN_COUNT), renders]);
     assert.equal(rendered.status, 0, String(rendered.stderr));
     shots = process.env.TINTFLUX_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'tintflux-web-shots-'));
     mkdirSync(shots, { recursive: true });
@@ -152,7 +153,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
         assert.ok(shown.deviceWidth >= 0.8 * shown.viewport.width ||
           shown.deviceHeight >= 0.8 * shown.viewport.height, 'at least 80 % of the width or height');
         assert.ok(Math.abs(2 * shown.left + shown.deviceWidth - shown.viewport.width) <= 1, 'centred');
-        assert.ok(matchRotation(shown, pattern(44)), 'pattern 0 through one rotation of its palette');
+        assert.ok(matchRotation(shown, pattern(PATTERN_COUNT)), 'pattern 0 through one rotation of its palette');
         assert.equal(await page.evaluate('document.scrollingElement.scrollHeight <= innerHeight'), true,
           'nothing to scroll');
       } finally {
@@ -190,7 +191,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
           assert.equal(shown.scale, scale, `${what}: device pixels per picture pixel`);
           assert.equal(shown.deviceHeight, scale * 239, what);
           assert.equal(shown.mixedBlock, null, `${what}: every block of ${scale} x ${scale} one colour`);
-          assert.ok(matchRotation(shown, pattern(44)), `${what}: pattern 0 exactly`);
+          assert.ok(matchRotation(shown, pattern(PATTERN_COUNT)), `${what}: pattern 0 exactly`);
         } finally {
           await page.close();
         }
@@ -310,7 +311,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
         /^Pattern 0, paused$/);
       await sleep(50);
       const held = await assertStill(page, 'paused');
-      assert.ok(matchRotation(held, pattern(44)));
+      assert.ok(matchRotation(held, pattern(PATTERN_COUNT)));
       assert.equal(await page.evaluate(`document.getElementById('download').hidden`), true,
         'no picture saved');
 
@@ -366,7 +367,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     try {
       assert.equal(await text(page, 'pause'), 'Play');
       const held = await assertStill(page, 'reduced motion');
-      assert.ok(matchRotation(held, pattern(44)), 'pattern 0 on show');
+      assert.ok(matchRotation(held, pattern(PATTERN_COUNT)), 'pattern 0 on show');
       const play = await controlCentre(page, 'pause');
       await page.tap(play.x, play.y);
       await page.waitFor(`document.getElementById('pause').textContent === 'Pause'`, 5000, 'playing');
@@ -421,7 +422,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       url: 'about:blank', browserContextId: page.browserContextId,
     });
     try {
-      const before = matchRotation(await shownPicture(page), pattern(44));
+      const before = matchRotation(await shownPicture(page), pattern(PATTERN_COUNT));
       const hiddenAt = performance.now();
       await page.browser.send('Target.activateTarget', { targetId });
       await page.waitFor(`document.visibilityState === 'hidden'`, 5000, 'hidden');
@@ -431,7 +432,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       await page.send('Page.bringToFront');
       await page.waitFor(`document.visibilityState === 'visible'`, 5000, 'visible');
       await sleep(100);
-      const after = matchRotation(await shownPicture(page), pattern(44));
+      const after = matchRotation(await shownPicture(page), pattern(PATTERN_COUNT));
       const elapsed = performance.now() - hiddenAt;
       assert.ok(before && after, 'pattern 0 before and after');
       const steps = (after.n - before.n + 256) % 256;
@@ -522,7 +523,7 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       const first = await shownPicture(page);
       await sleep(300);
       const second = await shownPicture(page);
-      assert.ok(matchRotation(first, pattern(44)), 'pattern 0 offline');
+      assert.ok(matchRotation(first, pattern(PATTERN_COUNT)), 'pattern 0 offline');
       assert.ok(!first.png.equals(second.png), 'cycling offline');
     } finally {
       await page.close();

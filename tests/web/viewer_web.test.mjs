@@ -16,10 +16,11 @@ import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
 import { serve } from './static_server.mjs';
+import { PATTERN_COUNT } from './pattern_count.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
-const PRESSES = 45;
+const PRESSES = PATTERN_COUNT + 1;
 // The program has opened its window: the canvas holds its client area.
 const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -61,7 +62,7 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     [319, 239]);
 
     await sleep(300); // the first ticks paint the canvas
-    const start = readBmp(render(44)); // press 44 holds pattern 0 with its fresh palette
+    const start = readBmp(render(PATTERN_COUNT)); // press PATTERN_COUNT holds pattern 0 with its fresh palette
     const first = await shownPicture(page);
     const firstAt = performance.now();
     await sleep(1000);
@@ -73,10 +74,11 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     assert.ok(one, 'the first screenshot is pattern 0 through one rotation');
     assert.ok(two, 'the second screenshot is pattern 0 through one rotation');
     assert.ok(one.inked > 200 && one.inked < 16 * 34 * 8 / 2, `caption ink: ${one.inked} pixels`);
-    // A loaded machine may drop ticks; it never adds any.
+    // A loaded machine may drop ticks (beside a CPU hog on every core, about half of them);
+    // it never adds any. A step every 35 ms or slower would fail.
     const steps = (two.n - one.n + 256) % 256;
     const ticks = elapsed / 10;
-    assert.ok(steps >= 0.6 * ticks && steps <= ticks + 10,
+    assert.ok(steps >= 0.3 * ticks && steps <= ticks + 10,
       `${steps} palette steps in ${elapsed.toFixed(0)} ms`);
   });
 
