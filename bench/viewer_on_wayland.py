@@ -11,29 +11,18 @@ usage: PYTHONPATH=tests/e2e bench/viewer_on_wayland.py TINTFLUX WESTON_TEST_SEAT
 
 import argparse
 import os
-import pwd
 import re
-import shutil
 import statistics
 import subprocess
 import tempfile
 import time
 
 from harness import weston_session
+from harness.wayland_compositors import Mutter, Sway
 
 from viewer_in_xvfb import cpu_seconds, peak_resident_kib, wake_ups
 
 GRAPHICS = re.compile(r"/lib(EGL|GL|GLX|GLESv2|GLdispatch)[._]|_dri\.so")
-UNPRIVILEGED = "nobody"
-
-
-def wait_for_socket(runtime, name, process):
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline and process.poll() is None:
-        if os.path.exists(os.path.join(runtime, name)):
-            return True
-        time.sleep(0.05)
-    return False
 
 
 class Weston:
@@ -54,72 +43,6 @@ class Weston:
 
     def __exit__(self, *exc):
         self.session.__exit__(*exc)
-
-
-class Sway:
-    """sway refuses root: it and the viewer run as an unprivileged user."""
-    name = "sway (wlroots, headless, pixman)"
-
-    def __enter__(self):
-        self.folder = tempfile.mkdtemp(prefix="tintflux-sway-")
-        account = pwd.getpwnam(UNPRIVILEGED)
-        os.chown(self.folder, account.pw_uid, account.pw_gid)
-        os.chmod(self.folder, 0o700)
-        config = os.path.join(self.folder, "config")
-        with open(config, "w") as f:
-            f.write("output HEADLESS-1 resolution 1024x768\n")
-        self.ids = (account.pw_uid, account.pw_gid)
-        self.base = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.folder,
-                     "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman",
-                     "WLR_LIBINPUT_NO_DEVICES": "1"}
-        self.process = subprocess.Popen(["sway", "-c", config], env=self.base, **self.user(),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for_socket(self.folder, "wayland-1", self.process):
-            self.__exit__()
-            raise RuntimeError("sway did not start")
-        return self
-
-    def user(self):
-        uid, gid = self.ids
-        return {"user": uid, "group": gid, "extra_groups": []}
-
-    def env(self):
-        return dict(self.base, WAYLAND_DISPLAY="wayland-1")
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
-class Mutter:
-    name = "mutter (headless, virtual monitor)"
-
-    def __enter__(self):
-        self.folder = tempfile.mkdtemp(prefix="tintflux-mutter-")
-        os.chmod(self.folder, 0o700)
-        self.base = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.folder,
-                     "HOME": self.folder}
-        self.process = subprocess.Popen(
-            ["dbus-run-session", "mutter", "--headless", "--wayland", "--no-x11",
-             "--virtual-monitor", "1280x1024", "--wayland-display", "wayland-mutter"],
-            env=self.base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        if not wait_for_socket(self.folder, "wayland-mutter", self.process):
-            self.__exit__()
-            raise RuntimeError("mutter did not start")
-        return self
-
-    def user(self):
-        return {}
-
-    def env(self):
-        return dict(self.base, WAYLAND_DISPLAY="wayland-mutter")
-
-    def __exit__(self, *exc):
-        os.killpg(self.process.pid, 15)
-        self.process.wait(timeout=10)
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def measure(compositor, viewer, seconds, picture):

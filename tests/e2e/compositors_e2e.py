@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""The viewer on the Wayland compositors people run on their desktops, each headless: sway
+(wlroots' pixman renderer, as an unprivileged user) and GNOME's mutter (a virtual monitor). On
+each the picture goes out through our own shared-memory buffers with no OpenGL, EGL or Mesa
+driver library in the process, and SIGTERM ends the viewer cleanly. Where the compositor gives a
+screenshot (sway, through grim), the window shows pattern 0 exactly at scale 1 and its colours
+cycle. A compositor that is not installed or cannot start here is skipped, saying why."""
+
+import os
+import re
+import tempfile
+import unittest
+
+from harness import driver, programs, shots, started
+from harness.bmp import Bmp
+from harness.cycling import matching_rotation
+from harness.patterns import PATTERN_COUNT
+from harness.waiting import wait_until
+from harness.wayland_compositors import Mutter, Sway
+
+PARSER = driver.parser(__doc__)
+driver.add_programs(PARSER)
+PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
+VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
+
+GRAPHICS = re.compile(r"/lib(EGL|GL|GLX|GLESv2|GLdispatch)[._]|_dri\.so")
+PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
+
+
+def mapped(pid):
+    """The names of what the process has mapped (a file's path, "/memfd:NAME (deleted)")."""
+    with open(f"/proc/{pid}/maps") as f:
+        return [(line.split(maxsplit=5)[5:] or [""])[0].strip() for line in f]
+
+
+class OnACompositor:
+    """What every compositor's test does; `compositor` makes the session."""
+
+    def start_viewer(self, session):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        os.chmod(folder.name, 0o777)  # the viewer may run as another user
+        self.picture = os.path.join(folder.name, "tintflux.bmp")
+        # In a sanitized build: the Wayland stack's own libraries leave allocations behind at
+        # exit that are none of ours; the X11 tests check ours.
+        env = session.env(ASAN_OPTIONS="detect_leaks=0")
+        return started.Started([VIEWER, "--picture", self.picture], env=env, **session.user())
+
+    def open_session(self):
+        missing = self.compositor.missing_tools()
+        if missing:
+            self.skipTest(f"{self.compositor.name}: {', '.join(missing)} not installed")
+        try:
+            session = self.compositor.__enter__()
+        except RuntimeError as reason:
+            self.skipTest(f"{self.compositor.name} cannot start here: {reason}")
+        self.addCleanup(session.__exit__, None, None, None)
+        return session
+
+    def wait_for_our_buffers(self, viewer):
+        """Once our presenter's buffers are mapped, the window is made and shown through them."""
+        self.assertTrue(
+            wait_until(lambda: viewer.running() and
+                       any("memfd:tintflux-picture" in name for name in mapped(viewer.pid)),
+                       PRESENTS, interval=0.1),
+            f"the viewer never mapped its buffers: {viewer.state()}")
+
+    def expect_no_opengl_and_clean_end(self, viewer):
+        self.assertEqual({name for name in mapped(viewer.pid) if GRAPHICS.search(name)}, set())
+        started.close_and_expect_clean_exit(self, viewer)
+
+
+class ViewerOnSway(OnACompositor, unittest.TestCase):
+    compositor = Sway(floating=True)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.renders = programs.Renders(RENDER, PATTERN_COUNT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.renders.cleanup()
+
+    def test_exact_picture_cycles_without_opengl_and_ends_on_sigterm(self):
+        session = self.open_session()
+        viewer = self.start_viewer(session)
+        self.addCleanup(viewer.stop)
+        window = session.window_of(viewer)
+        self.assertEqual(window[2:], (319, 239))
+        self.wait_for_our_buffers(viewer)
+        start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
+        client = lambda: shots.crop(session.screenshot(), *window)
+        first = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
+                           until=lambda n: n is not None)
+        self.assertIsNotNone(first, "the window does not show pattern 0 through a rotation")
+        later = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
+                           until=lambda n: n is not None and n != first)
+        self.assertIsNotNone(later, "the colours did not move")
+        shots.save_png(session.screenshot(), SCREENSHOTS, "sway-window")
+        self.expect_no_opengl_and_clean_end(viewer)
+
+
+class ViewerOnMutter(OnACompositor, unittest.TestCase):
+    """mutter gives no screenshot or window list without its shell's D-Bus calls: the picture
+    itself is not compared here."""
+    compositor = Mutter()
+
+    def test_buffers_go_out_without_opengl_and_the_viewer_ends_on_sigterm(self):
+        session = self.open_session()
+        viewer = self.start_viewer(session)
+        self.addCleanup(viewer.stop)
+        self.wait_for_our_buffers(viewer)
+        self.expect_no_opengl_and_clean_end(viewer)
+
+
+if __name__ == "__main__":
+    driver.run_tests(UNITTEST_ARGS)
