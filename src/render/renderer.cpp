@@ -145,11 +145,13 @@ int Render(const RenderOptions& options) {
     return Fail("--size " + SizeText(options) + ": too large to allocate", EXIT_BAD_ARGUMENT);
   }
 
-  std::optional<ProgressLine> progress(std::in_place, stderr, options.presses);
-  interruption::Install([&progress, &options] {
+  // The stop's thread may end the process at any moment, also after Render has returned: what it
+  // uses is its own copy or lives until the process ends.
+  ProgressLine* const progress = new ProgressLine(stderr, options.presses);
+  interruption::Install([progress, presses = options.presses] {
     OutputFolder::LetGoAtOnce();
     progress->Clear();
-    Fail("interrupted; " + WrittenText(written, options.presses), interruption::EXIT_INTERRUPTED);
+    Fail("interrupted; " + WrittenText(written, presses), interruption::EXIT_INTERRUPTED);
   });
   std::unique_ptr<OutputFolder> output = OutputFolder::Open(options.outputDirectory, [&options] {
     if (portable::IsTerminal(stderr)) {
@@ -164,7 +166,7 @@ int Render(const RenderOptions& options) {
 
   bool skipped = false;
   const std::optional<Failure> failure = RenderPresses(options, *output, *progress, skipped);
-  progress.reset();
+  progress->Clear();
   const bool flushed = !failure && output->Flush();
   const int reason = errno;
   output.reset();  // the next run's turn
