@@ -11,18 +11,17 @@ usage: PYTHONPATH=tests/e2e bench/viewer_on_wayland.py TINTFLUX WESTON_TEST_SEAT
 
 import argparse
 import os
-import re
 import statistics
 import subprocess
 import tempfile
 import time
 
 from harness import weston_session
+from harness.mapped_files import graphics_libraries
 from harness.wayland_compositors import Mutter, Sway
 
 from viewer_in_xvfb import cpu_seconds, peak_resident_kib, wake_ups
 
-GRAPHICS = re.compile(r"/lib(EGL|GL|GLX|GLESv2|GLdispatch)[._]|_dri\.so")
 
 
 class Weston:
@@ -58,9 +57,7 @@ def measure(compositor, viewer, seconds, picture):
         wall = time.monotonic() - wall
         result = ((cpu_seconds(process.pid) - cpu) / wall, (wake_ups(process.pid) - woken) / wall,
                   peak_resident_kib(process.pid))
-        with open(f"/proc/{process.pid}/maps") as f:
-            graphics = {line.split()[-1] for line in f if GRAPHICS.search(line)}
-        return result + (graphics,)
+        return result + (graphics_libraries(process.pid),)
     finally:
         process.terminate()
         process.wait(timeout=10)

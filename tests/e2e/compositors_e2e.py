@@ -7,13 +7,13 @@ screenshot (sway, through grim), the window shows pattern 0 exactly at scale 1 a
 cycle. A compositor that is not installed or cannot start here is skipped, saying why."""
 
 import os
-import re
 import tempfile
 import unittest
 
 from harness import driver, programs, shots, started
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
+from harness.mapped_files import graphics_libraries, mapped
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
 from harness.wayland_compositors import Mutter, Sway
@@ -24,14 +24,7 @@ PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a p
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
 
-GRAPHICS = re.compile(r"/lib(EGL|GL|GLX|GLESv2|GLdispatch)[._]|_dri\.so")
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
-
-
-def mapped(pid):
-    """The names of what the process has mapped (a file's path, "/memfd:NAME (deleted)")."""
-    with open(f"/proc/{pid}/maps") as f:
-        return [(line.split(maxsplit=5)[5:] or [""])[0].strip() for line in f]
 
 
 class OnACompositor:
@@ -67,7 +60,7 @@ class OnACompositor:
             f"the viewer never mapped its buffers: {viewer.state()}")
 
     def expect_no_opengl_and_clean_end(self, viewer):
-        self.assertEqual({name for name in mapped(viewer.pid) if GRAPHICS.search(name)}, set())
+        self.assertEqual(graphics_libraries(viewer.pid), set())
         started.close_and_expect_clean_exit(self, viewer)
 
 

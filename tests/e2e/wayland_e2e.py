@@ -4,7 +4,6 @@ WAYLAND_DISPLAY set. The window opens, its colours cycle, keys reach it, and SIG
 cleanly. The viewer saves into the test's own folder (--picture)."""
 
 import os
-import re
 import tempfile
 import time
 import unittest
@@ -12,6 +11,7 @@ import unittest
 from harness import driver, programs, shots, started, weston_session
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
+from harness.mapped_files import graphics_libraries
 from harness.waiting import wait_for_file, wait_until
 from harness.patterns import PATTERN_COUNT
 
@@ -59,10 +59,7 @@ class ViewerOnWeston(unittest.TestCase):
         self.assertIsNotNone(wait_until(lambda: matching_rotation(self.client_area(), start), 20,
                                         interval=0.1),
                              "the window does not show pattern 0 through a rotation")
-        with open(f"/proc/{self.viewer.pid}/maps") as f:
-            graphics = {line.split()[-1] for line in f
-                        if re.search(r"/lib(EGL|GL|GLX|GLESv2|GLdispatch)[._]|_dri\.so", line)}
-        self.assertEqual(graphics, set())
+        self.assertEqual(graphics_libraries(self.viewer.pid), set())
 
     def test_window_cycles_takes_keys_and_ends_on_sigterm(self):
         self.assertEqual(self.window[2:], (319, 239))
