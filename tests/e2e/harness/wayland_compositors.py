@@ -128,10 +128,27 @@ class Sway:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class Mutter:
+class OnASessionBus:
+    """A compositor run as we are, in a D-Bus session of its own (`process`, the session's
+    dbus-run-session, leads a process group), on the socket SOCKET of the runtime folder
+    `folder`; `base` is a client's environment without the display."""
+
+    def user(self):
+        return {}
+
+    def env(self, **extra):
+        return dict(self.base, WAYLAND_DISPLAY=self.SOCKET, **extra)
+
+    def __exit__(self, *exc):
+        end_group(self.process)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Mutter(OnASessionBus):
     """mutter with a 1280 x 1024 virtual monitor. It offers no screenshot or window list
     without D-Bus calls of its shell, so a window is found by the viewer's own connection."""
     name = "mutter (headless, virtual monitor)"
+    SOCKET = "wayland-mutter"
 
     @staticmethod
     def missing_tools():
@@ -144,26 +161,16 @@ class Mutter:
                      "HOME": self.folder}
         self.process = subprocess.Popen(
             ["dbus-run-session", "mutter", "--headless", "--wayland", "--no-x11",
-             "--virtual-monitor", "1280x1024", "--wayland-display", "wayland-mutter"],
+             "--virtual-monitor", "1280x1024", "--wayland-display", self.SOCKET],
             env=self.base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
-        if not wait_for_socket(self.folder, "wayland-mutter", self.process):
+        if not wait_for_socket(self.folder, self.SOCKET, self.process):
             self.__exit__()
             raise RuntimeError("mutter did not start")
         return self
 
-    def user(self):
-        return {}
 
-    def env(self, **extra):
-        return dict(self.base, WAYLAND_DISPLAY="wayland-mutter", **extra)
-
-    def __exit__(self, *exc):
-        end_group(self.process)
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
-class KWin:
+class KWin(OnASessionBus):
     """KWin with one virtual output of `width` x `height` points at `scale`, compositing with
     OpenGL (Mesa's software rasterizer where there is no GPU): its screenshot interface is
     there only then. The package gives kwin_wayland a file capability (cap_sys_resource), and
@@ -204,12 +211,6 @@ class KWin:
             self.__exit__()
             raise RuntimeError("KWin did not start, or offers no screenshots")
         return self
-
-    def user(self):
-        return {}
-
-    def env(self, **extra):
-        return dict(self.base, WAYLAND_DISPLAY=self.SOCKET, **extra)
 
     def _call(self, path, method, *args, pipe=None):
         """KWin's answer to a D-Bus call, as Python values; None where it gives none. With
@@ -266,7 +267,3 @@ class KWin:
         rgb = bytearray(3 * width * height)  # from QImage's 32-bit pixels: B, G, R, A in memory
         rgb[0::3], rgb[1::3], rgb[2::3] = rows[2::4], rows[1::4], rows[0::4]
         return width, height, bytes(rgb)
-
-    def __exit__(self, *exc):
-        end_group(self.process)
-        shutil.rmtree(self.folder, ignore_errors=True)
