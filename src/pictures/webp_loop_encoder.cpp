@@ -29,8 +29,10 @@ namespace {
 using FrameColors = IndexColors;
 constexpr std::uint32_t CLEAR = 0;
 
-// A frame changing fewer pixels than this share of the picture holds only what changed.
-constexpr double SHARE_CHANGED_FOR_THE_WHOLE_IMAGE = 0.4;
+// A frame changing fewer pixels than this share of the picture holds only what changed. Measured
+// on the 44 patterns: below it, such a frame is most often smaller than the whole index image;
+// above it, seldom, and it costs more time the more it changes.
+constexpr double SHARE_CHANGED_FOR_THE_WHOLE_IMAGE = 0.45;
 
 // A worker's frame and libwebp's working copies of it take about this much a pixel; the workers
 // are as many as the cores, but no more than this budget allows.
@@ -130,15 +132,18 @@ int Append(const std::uint8_t* data, std::size_t size, const WebPPicture* pictur
   return 1;
 }
 
-// libwebp's own default effort, lossless and exact: method 5 saves 14 % of the bytes of a frame
-// at three times the time (a finer map of entropy codes), lower quality costs bytes for little
-// time.
-bool MakeConfig(WebPConfig& config) {
+// Lossless and exact. A frame of its own at libwebp's own default effort: method 5 would save 14 %
+// of its bytes at three times the time (a finer map of entropy codes), lower quality costs bytes
+// for little time. The index image, coded once for all the whole frames, at the next effort up.
+constexpr int FRAME_METHOD = 4;
+constexpr int INDEX_IMAGE_METHOD = 5;
+
+bool MakeConfig(int method, WebPConfig& config) {
   if (!WebPConfigInit(&config)) return false;
   config.lossless = 1;
   config.exact = 1;
   config.quality = 75;
-  config.method = 4;
+  config.method = method;
   return WebPValidateConfig(&config) != 0;
 }
 
@@ -186,9 +191,11 @@ bool EncodeChange(const IndexedPicture& picture, const FrameColors& colors,
 
 // The picture's indexes as libwebp codes them once for every whole frame.
 std::optional<RecolorableIndexImage> EncodeIndexImage(const IndexedPicture& picture,
-                                                      const WebPConfig& config, StopCheck& check) {
+                                                      StopCheck& check) {
   std::vector<std::uint8_t> file;
-  if (!EncodeStill(
+  WebPConfig config;
+  if (!MakeConfig(INDEX_IMAGE_METHOD, config) ||
+      !EncodeStill(
           picture.width, picture.height,
           [&](int x, int y) { return 0xff000000u | std::uint32_t{picture.Row(y)[x]} << 8; }, config,
           check, file)) {
@@ -239,59 +246,54 @@ bool SideBySide(int count, int workers, StopCheck& check, const std::function<bo
   return !check.Stopped();
 }
 
-bool EncodeFrames(const IndexedPicture& picture, PictureSink& sink, bool shareTheIndexImage,
+std::vector<int> FramesWhere(const std::vector<bool>& whole, bool which) {
+  std::vector<int> frames;
+  for (int f = 0; f < LOOP_FRAMES; ++f) {
+    if (whole[f] == which) frames.push_back(f);
+  }
+  return frames;
+}
+
+// Without `indexImageUsable`, as when libwebp's code of the index image is not what it is taken
+// for.
+bool EncodeFrames(const IndexedPicture& picture, PictureSink& sink, bool indexImageUsable,
                   std::vector<EncodedFrame>& frames) {
   WebPConfig config;
-  if (!MakeConfig(config)) return false;
+  if (!MakeConfig(FRAME_METHOD, config)) return false;
   const std::vector<FrameColors> colors = LoopColors(picture);
-  std::vector<bool> whole = WholeFrames(picture, colors);
-  if (!shareTheIndexImage) whole.assign(LOOP_FRAMES, false);
-  frames[0].rect = {0, 0, picture.width, picture.height};
-  std::vector<int> changes;  // the frames libwebp encodes on their own
-  for (int f = 1; f < LOOP_FRAMES; ++f) {
-    frames[f].rect = whole[f] ? frames[0].rect : ChangedRect(picture, colors[f - 1], colors[f]);
-  }
-  for (int f = 0; f < LOOP_FRAMES; ++f) {
-    if (!whole[f]) changes.push_back(f);
-  }
+  const std::vector<bool> whole = WholeFrames(picture, colors);
   const int workers = WorkerCount(picture);
   StopCheck check(sink);
-  auto encodeChange = [&](int f) {
+  for (EncodedFrame& frame : frames) frame.rect = {0, 0, picture.width, picture.height};
+  auto onItsOwn = [&](int f) {
+    if (f > 0) frames[f].rect = ChangedRect(picture, colors[f - 1], colors[f]);
     return EncodeChange(picture, colors[f], f > 0 ? &colors[f - 1] : nullptr, config, check,
                         frames[f]);
   };
 
+  // The index image first, as it takes the longest, beside the frames of their own.
+  const std::vector<int> own = FramesWhere(whole, false);
+  const int first = indexImageUsable ? 1 : 0;
   std::optional<RecolorableIndexImage> indexImage;
-  // The index image first, as it takes the longest.
-  if (!SideBySide(static_cast<int>(changes.size()) + (shareTheIndexImage ? 1 : 0), workers, check,
-                  [&](int t) {
-                    if (!shareTheIndexImage) return encodeChange(changes[t]);
-                    if (t > 0) return encodeChange(changes[t - 1]);
-                    indexImage = EncodeIndexImage(picture, config, check);
-                    return !check.Stopped();
-                  })) {
+  if (!SideBySide(static_cast<int>(own.size()) + first, workers, check, [&](int t) {
+        if (t >= first) return onItsOwn(own[t - first]);
+        indexImage = EncodeIndexImage(picture, check);
+        return !check.Stopped();
+      })) {
     return false;
   }
-  if (!shareTheIndexImage) return true;
-
+  const std::vector<int> shared = FramesWhere(whole, true);  // the first among them
   if (indexImage) frames[0].bytes = indexImage->Write(colors[0]);
   if (indexImage && ShowsThePicture(picture, frames[0].bytes, colors[0])) {
-    return SideBySide(LOOP_FRAMES, workers, check, [&](int f) {
-      if (whole[f] && f > 0) frames[f].bytes = indexImage->Write(colors[f]);
+    return SideBySide(static_cast<int>(shared.size()) - 1, workers, check, [&](int t) {
+      frames[shared[t + 1]].bytes = indexImage->Write(colors[shared[t + 1]]);
       return true;
     });
   }
-  // libwebp's code was not what it was taken for: those frames as libwebp's own stills too.
-  std::vector<int> rest;
-  for (int f = 0; f < LOOP_FRAMES; ++f) {
-    if (whole[f]) {
-      rest.push_back(f);
-      frames[f].bytes.clear();
-      if (f > 0) frames[f].rect = ChangedRect(picture, colors[f - 1], colors[f]);
-    }
-  }
-  return SideBySide(static_cast<int>(rest.size()), workers, check,
-                    [&](int t) { return encodeChange(rest[t]); });
+  // The whole frames as libwebp's own stills too.
+  frames[0].bytes.clear();
+  return SideBySide(static_cast<int>(shared.size()), workers, check,
+                    [&](int t) { return onItsOwn(shared[t]); });
 }
 
 bool Assemble(const IndexedPicture& picture, const std::vector<EncodedFrame>& frames,
@@ -315,11 +317,11 @@ bool Assemble(const IndexedPicture& picture, const std::vector<EncodedFrame>& fr
          WebPMuxAssemble(mux.get(), &data) == WEBP_MUX_OK;
 }
 
-bool EncodeLoop(const IndexedPicture& picture, PictureSink& sink, bool shareTheIndexImage) {
+bool EncodeLoop(const IndexedPicture& picture, PictureSink& sink, bool indexImageUsable) {
   std::vector<EncodedFrame> frames(LOOP_FRAMES);
   WebpBytes data;
-  return EncodeFrames(picture, sink, shareTheIndexImage, frames) &&
-         Assemble(picture, frames, data) && sink.Write(data.bytes, data.size);
+  return EncodeFrames(picture, sink, indexImageUsable, frames) && Assemble(picture, frames, data) &&
+         sink.Write(data.bytes, data.size);
 }
 
 }  // namespace

@@ -134,12 +134,19 @@ TEST(WebpLoopEncoder, EveryFrameItsOwnAndExact) {
        Picture(1920, 1080, ramp, [](int i) { return (i % 1920 / 9 + i / 1920 / 7) % 256; })},
   };
   for (const Case& c : cases) {
+    std::vector<std::vector<unsigned char>> files;
     for (const auto encode : {EncodeCyclingWebp, EncodeCyclingWebpFrameByFrame}) {
       SCOPED_TRACE(testing::Message()
                    << c.what << (encode == EncodeCyclingWebp ? "" : ", frame by frame"));
       MemorySink sink;
       ASSERT_TRUE(encode(c.picture, sink));
       ExpectTheLoop(c.picture, sink.bytes);
+      files.push_back(std::move(sink.bytes));
+    }
+    // At least the first frame is the index image's, not libwebp's still of the picture (which,
+    // of one pixel, can be the same bits).
+    if (c.picture.indexes.size() > 1) {
+      EXPECT_NE(files[0], files[1]) << c.what << ": the index image was not used";
     }
   }
 }
