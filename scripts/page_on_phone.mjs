@@ -8,7 +8,7 @@
 // DejaVu Sans of fonts-dejavu-core alone (a font configuration of our own names no other font),
 // in grey levels with no hinting, no subpixel placement and no LCD colours; nothing blinks,
 // scrolls or moves. CHROMIUM names the browser (default /usr/bin/chromium).
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -31,6 +31,10 @@ const [site, out] = process.argv.slice(2);
 if (!site || !out) {
   console.error('usage: node scripts/page_on_phone.mjs SITE OUT.png');
   process.exit(2);
+}
+if (!existsSync(FONT)) {
+  console.error(`page_on_phone.mjs: no ${FONT} (fonts-dejavu-core: scripts/setup.sh test installs it)`);
+  process.exit(1);
 }
 
 // Fontconfig sees the one font folder, with a cache of its own.

@@ -23,7 +23,8 @@ OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PICTURES = os.path.join(SOURCE, "docs", "pictures")
 BENCHMARKS = os.path.join(SOURCE, "docs", "benchmarks.md")
-HOW = "scripts/make_pictures.py --render PATH/TO/tintflux-render, then commit docs/"
+HOW = ("scripts/make_pictures.py --render PATH/TO/tintflux-render (and --web WEB_BUILD/site for "
+       "phone.png), then commit docs/")
 PHONE = "phone.png"
 
 
