@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The viewer on the Wayland compositors people run on their desktops, each headless: sway
-(wlroots' pixman renderer, as an unprivileged user) and GNOME's mutter (a virtual monitor). On
-each the picture goes out through our own shared-memory buffers with no OpenGL, EGL or Mesa
-driver library in the process, and SIGTERM ends the viewer cleanly. Where the compositor gives a
-screenshot (sway, through grim), the window shows pattern 0 exactly at scale 1 and its colours
-cycle. A compositor that is not installed or cannot start here is skipped, saying why."""
+(wlroots' pixman renderer, as an unprivileged user), GNOME's mutter (a virtual monitor) and
+KDE's KWin (a virtual output). On each the picture goes out through our own shared-memory
+buffers with no OpenGL, EGL or Mesa driver library in the process, in at most 24 MiB of resident
+memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway through grim, KWin through its D-Bus
+screenshot interface), the window shows pattern 0 exactly at scale 1 and its colours cycle. A
+compositor that is not installed or cannot start here is skipped, saying why."""
 
 import os
 import tempfile
@@ -13,10 +14,10 @@ import unittest
 from harness import driver, programs, shots, started
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
-from harness.mapped_files import graphics_libraries, mapped
+from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanitized
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
-from harness.wayland_compositors import Mutter, Sway
+from harness.wayland_compositors import KWin, Mutter, Sway
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -25,6 +26,7 @@ OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
 
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
+RESIDENT_KIB = 24 * 1024  # as light as on X11; the GL stack alone took 65 MiB
 
 
 class OnACompositor:
@@ -61,11 +63,13 @@ class OnACompositor:
 
     def expect_no_opengl_and_clean_end(self, viewer):
         self.assertEqual(graphics_libraries(viewer.pid), set())
+        if not sanitized(viewer.pid):
+            self.assertLessEqual(resident_kib(viewer.pid), RESIDENT_KIB)
         started.close_and_expect_clean_exit(self, viewer)
 
 
-class ViewerOnSway(OnACompositor, unittest.TestCase):
-    compositor = Sway(floating=True)
+class ShowsTheExactPicture(OnACompositor):
+    """For a compositor that gives screenshots and window geometry."""
 
     @classmethod
     def setUpClass(cls):
@@ -90,8 +94,18 @@ class ViewerOnSway(OnACompositor, unittest.TestCase):
         later = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
                            until=lambda n: n is not None and n != first)
         self.assertIsNotNone(later, "the colours did not move")
-        shots.save_png(session.screenshot(), SCREENSHOTS, "sway-window")
+        shots.save_png(session.screenshot(), SCREENSHOTS, f"{self.screenshot_name}-window")
         self.expect_no_opengl_and_clean_end(viewer)
+
+
+class ViewerOnSway(ShowsTheExactPicture, unittest.TestCase):
+    compositor = Sway(floating=True)
+    screenshot_name = "sway"
+
+
+class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
+    compositor = KWin()
+    screenshot_name = "kwin"
 
 
 class ViewerOnMutter(OnACompositor, unittest.TestCase):

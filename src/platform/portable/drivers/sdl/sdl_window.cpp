@@ -92,8 +92,8 @@ std::unique_ptr<Presenter> SdlWindow::ChoosePresenter() {
           return pixels;
         });
     if (shared != nullptr) {
-      // SDL's Wayland windows load EGL for a GL surface of their own, which our buffers make
-      // needless: letting go of it takes the whole GL stack out of the process.
+      // A window made as an OpenGL one after all (windows_without_opengl.h) has loaded EGL for a
+      // GL surface of its own, which our buffers make needless: most of it can be let go.
       SDL_GL_UnloadLibrary();
       return shared;
     }
