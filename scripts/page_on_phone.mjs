@@ -66,7 +66,9 @@ try {
     features: [{ name: 'prefers-reduced-motion', value: 'reduce' }],
   });
   await page.goto(server.url);
-  await page.waitFor(`document.getElementById('picture').style.width !== '' &&
+  // Until the page has loaded there may be no such element (a server not reached gives the
+  // browser's own error page): it is waited for like the rest.
+  await page.waitFor(`(document.getElementById('picture')?.style.width ?? '') !== '' &&
     document.getElementById('status').textContent.startsWith('Paused.') &&
     Module.canvasDisplayContext !== undefined`,
   30000, 'the first picture, paused');
