@@ -25,14 +25,14 @@ from viewer_in_xvfb import cpu_seconds, peak_resident_kib, wake_ups
 
 
 
-class Weston:
-    name = "Weston 10 (headless, pixman)"
+class Session:
+    """A harness session made by `make()` when entered, as the bench uses a compositor's."""
 
-    def __init__(self, seat):
-        self.seat = seat
+    def __init__(self, name, make):
+        self.name, self.make = name, make
 
     def __enter__(self):
-        self.session = weston_session.WestonHeadless(self.seat).__enter__()
+        self.session = self.make().__enter__()
         return self
 
     def env(self):
@@ -45,21 +45,7 @@ class Weston:
         self.session.__exit__(*exc)
 
 
-class X11:
-    name = "X11 (Xvfb)"
-
-    def __enter__(self):
-        self.session = xsession.Xvfb().__enter__()
-        return self
-
-    def env(self):
-        return self.session.env()
-
-    def user(self):
-        return {}
-
-    def __exit__(self, *exc):
-        self.session.__exit__(*exc)
+X11_NAME = "X11 (Xvfb)"
 
 
 def measure(compositor, viewer, seconds, picture):
@@ -97,7 +83,10 @@ def main():
         os.chmod(tmp, 0o777)
         picture = os.path.join(tmp, "tintflux.bmp")
         for _ in range(args.rounds):
-            for compositor in (X11(), Weston(args.seat), Sway(), Mutter(), KWin()):
+            for compositor in (Session(X11_NAME, xsession.Xvfb),
+                               Session("Weston 10 (headless, pixman)",
+                                       lambda: weston_session.WestonHeadless(args.seat)),
+                               Sway(), Mutter(), KWin()):
                 for label, viewer in viewers:
                     name = compositor.name + label
                     try:
@@ -108,7 +97,7 @@ def main():
                         results[name] = f"skipped: {problem}"
     print(f"Median of {args.rounds} rounds of {args.seconds:.0f} s each, the window shown")
     print(f"{'':50} {'CPU':>7} {'× X11':>6} {'wakes/s':>8} {'peak RSS':>9}  GL/EGL mapped")
-    x11 = results.get(X11.name)
+    x11 = results.get(X11_NAME)
     x11_cpu = statistics.median(r[0] for r in x11) if isinstance(x11, list) else None
     for name, rounds in results.items():
         if isinstance(rounds, str):
