@@ -23,7 +23,8 @@ class BufferTurns {
   const ScreenBox& Lacking(int buffer) const { return lacking[buffer]; }
   // What the current buffer lacked has been copied into it.
   void CaughtUp() { lacking[current] = {}; }
-  // `area` of the current buffer went to the server, all it lacked drawn.
+  // The current buffer went to the server, all it lacked drawn, with `area` changed: the other
+  // one now lacks `area`, and nothing of what this one only caught up on.
   void Sent(const ScreenBox& area);
   // The server has said it finished reading `buffer`.
   void Done(int buffer) { reading[buffer] = false; }
