@@ -18,6 +18,8 @@ class BufferTurns {
   // The buffer to draw into now, which becomes the current one.
   std::optional<int> Next();
   int Current() const { return current; }
+  // Whether the server may still be reading `buffer`.
+  bool Reading(int buffer) const { return reading[buffer]; }
   const ScreenBox& Lacking(int buffer) const { return lacking[buffer]; }
   // What the current buffer lacked has been copied into it.
   void CaughtUp() { lacking[current] = {}; }
