@@ -9,12 +9,17 @@ same bytes on every run:
 - loop.webp: that picture's colour cycling, tintflux-render's own WebP loop;
 - contact-sheet.png: every pattern, by number;
 - screensaver.png: the screensaver's show fitted to a 1920 x 1080 screen, at half size;
+- phone.png: the web page as a phone shows it (412 x 915 CSS pixels at 2.625 device pixels per
+  CSS pixel, upright), in the phone's own pixels: a screenshot of the web build's page in
+  headless Chromium (scripts/page_on_phone.mjs);
 - benchmarks-*.svg: a bar chart of each table of docs/benchmarks.md, read from the table itself,
   and below each table the line that shows its chart (written into docs/benchmarks.md when FOLDER
   is docs/pictures, the default).
 
-The renderer defaults to build/release's (scripts/run.sh builds it). It needs Pillow (Debian's
-python3-pil); it runs itself again under Debian's python3 when the first one has none.
+The renderer defaults to build/release's (scripts/run.sh builds it), the web build's page to
+build/web/site (scripts/build-web.sh makes it); with --no-web, or where that page, Node or
+Chromium is missing, phone.png is left as it is, and the script says so. It needs Pillow
+(Debian's python3-pil); it runs itself again under Debian's python3 when the first one has none.
 """
 import argparse
 import os
@@ -129,6 +134,28 @@ def screensaver(renderer, path):
     shown = Image.new("RGB", screen, (0, 0, 0))
     shown.paste(picture, ((screen[0] - picture.width) // 2, (screen[1] - picture.height) // 2))
     save_png(shown.reduce(2), path)
+
+
+def phone(site, work, path):
+    """The page's screenshot, in the phone's pixels, as Pillow writes a PNG (the same pixels
+    give the same bytes whatever the browser's own encoder does)."""
+    shot = os.path.join(work, "phone-screenshot.png")
+    subprocess.run(["node", os.path.join(ROOT, "scripts", "page_on_phone.mjs"), site, shot],
+                   check=True, timeout=120)
+    with Image.open(shot) as png:
+        save_png(png.convert("RGB"), path)
+
+
+def missing_for_phone(site):
+    """Why phone.png cannot be made here, or None."""
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        return f"no web build's page in {site} (scripts/build-web.sh makes it)"
+    if not shutil.which("node"):
+        return "no node on PATH (scripts/setup.sh web installs it)"
+    chromium = os.environ.get("CHROMIUM", "/usr/bin/chromium")
+    if not os.access(chromium, os.X_OK):
+        return f"no Chromium at {chromium} (scripts/setup.sh test installs it)"
+    return None
 
 
 # The charts of docs/benchmarks.md.
@@ -293,6 +320,9 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--render", default=os.path.join(ROOT, "build", "release", "src",
                                                          "render", "tintflux-render"))
+    parser.add_argument("--web", default=os.path.join(ROOT, "build", "web", "site"),
+                        help="the web build's page folder, for phone.png")
+    parser.add_argument("--no-web", action="store_true", help="leave phone.png as it is")
     parser.add_argument("--out", default=PICTURES)
     args = parser.parse_args()
     out = os.path.abspath(args.out)
@@ -303,6 +333,13 @@ def main():
         loop(renderer, os.path.join(out, "loop.webp"))
         contact_sheet(renderer, os.path.join(out, "contact-sheet.png"))
         screensaver(renderer, os.path.join(out, "screensaver.png"))
+        if not args.no_web:
+            site = os.path.abspath(args.web)
+            missing = missing_for_phone(site)
+            if missing:
+                print(f"make_pictures.py: phone.png left as it is: {missing}", file=sys.stderr)
+            else:
+                phone(site, work, os.path.join(out, "phone.png"))
     benchmarks = charts(out, os.path.relpath(PICTURES, DOCS))
     if out == PICTURES:
         with open(BENCHMARKS, "w", encoding="utf-8") as f:

@@ -34,10 +34,11 @@ for group in "$@"; do
       # Openbox and Weston are the desktops of the end-to-end tests, libweston-10-dev builds
       # their test keyboard for Weston; Chromium plays the exports and the web build; webp's
       # webpinfo reads the WebP loops' chunks; the X11 screensaver daemon runs the viewer as its
-      # users do; clang-format 14 checks the C++ files' format.
+      # users do; clang-format 14 checks the C++ files' format; the manual's picture of the web
+      # page draws its text in DejaVu Sans alone.
       packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
                  python3-pil ffmpeg chromium webp openbox wmctrl weston libweston-10-dev
-                 xscreensaver clang-format-14)
+                 xscreensaver clang-format-14 fonts-dejavu-core)
       test_group=yes
       ;;
     windows)

@@ -2,8 +2,8 @@
 """The viewer on the Wayland compositors people run on their desktops, each headless: sway
 (wlroots' pixman renderer, as an unprivileged user), GNOME's mutter (a virtual monitor) and
 KDE's KWin (a virtual output). On each the picture goes out through our own shared-memory
-buffers with no OpenGL, EGL or Mesa driver library in the process, and SIGTERM ends the viewer
-cleanly. Where the compositor gives a screenshot (sway through grim, KWin through its D-Bus
+buffers with no OpenGL, EGL or Mesa driver library in the process, in at most 24 MiB of resident
+memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway through grim, KWin through its D-Bus
 screenshot interface), the window shows pattern 0 exactly at scale 1 and its colours cycle. A
 compositor that is not installed or cannot start here is skipped, saying why."""
 
@@ -14,7 +14,7 @@ import unittest
 from harness import driver, programs, shots, started
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
-from harness.mapped_files import graphics_libraries, mapped
+from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanitized
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
 from harness.wayland_compositors import KWin, Mutter, Sway
@@ -26,6 +26,7 @@ OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
 
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
+RESIDENT_KIB = 24 * 1024  # as light as on X11; the GL stack alone took 65 MiB
 
 
 class OnACompositor:
@@ -62,6 +63,8 @@ class OnACompositor:
 
     def expect_no_opengl_and_clean_end(self, viewer):
         self.assertEqual(graphics_libraries(viewer.pid), set())
+        if not sanitized(viewer.pid):
+            self.assertLessEqual(resident_kib(viewer.pid), RESIDENT_KIB)
         started.close_and_expect_clean_exit(self, viewer)
 
 
@@ -103,6 +106,58 @@ class ViewerOnSway(ShowsTheExactPicture, unittest.TestCase):
 class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
     compositor = KWin()
     screenshot_name = "kwin"
+
+
+class SharpAtEveryOutputScale(OnACompositor, unittest.TestCase):
+    """On an output of whole scale N each picture pixel is N x N pixels of one colour; on one of
+    fractional scale (sway 1.7 sizes the buffer through wp_viewporter; KWin 5.27 also offers
+    wp_fractional_scale_v1) it is a block of the largest whole number of the output's pixels
+    that fits, centred on black: never a pixel the compositor smoothed."""
+    # (compositor, output scale, viewer's options, window's points, picture pixels shown: the
+    # client area sway gives the window, which full screen keeps)
+    CASES = [("sway", 2, (), (319, 239), (319, 239)),
+             ("sway", 1.5, (), (319, 239), (319, 239)),
+             ("sway", 1.5, ("--scale", "2"), (638, 478), (319, 239)),
+             ("sway", 1.5, ("--fullscreen",), (1024, 768), (319, 239)),
+             ("kwin", 1.5, (), (319, 239), (319, 239))]
+    SESSIONS = {"sway": lambda scale: Sway(floating=True, scale=scale),
+                "kwin": lambda scale: KWin(scale=scale)}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.start_picture = Bmp(programs.start_picture(RENDER))
+
+    def test_every_picture_pixel_is_a_block_of_one_colour(self):
+        for name, output_scale, options, points, shown in self.CASES:
+            with self.subTest(compositor=name, output_scale=output_scale, options=options):
+                self.compositor = self.SESSIONS[name](output_scale)
+                session = self.open_session()
+                viewer = started.Started([VIEWER, "--picture", os.path.join(
+                    self.folder(), "p.bmp"), *options], env=session.env(
+                        ASAN_OPTIONS="detect_leaks=0"), **session.user())
+                self.addCleanup(viewer.stop)
+                left, top, width, height = session.window_of(viewer)
+                self.assertEqual((width, height), points)
+                pixels = [int(n * output_scale + 0.5) for n in points]
+                block = min(pixels[0] // shown[0], pixels[1] // shown[1])
+                at = [int(n * output_scale + 0.5) + (p - size * block) // 2
+                      for n, p, size in zip((left, top), pixels, shown)]
+                picture = lambda: shots.blocks(shots.crop(
+                    session.screenshot(), *at, shown[0] * block, shown[1] * block), block)
+                self.assertIsNotNone(
+                    wait_until(lambda: (lambda p: p and matching_rotation(p, self.start_picture))(
+                        picture()), PRESENTS, interval=0.1),
+                    f"no {block} x {block} blocks of one colour showing the picture at {at}")
+                shots.save_png(session.screenshot(), SCREENSHOTS,
+                               f"{name}-output-scale-{output_scale}-{'-'.join(options) or 'default'}")
+                started.close_and_expect_clean_exit(self, viewer)
+                self.doCleanups()
+
+    def folder(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        os.chmod(folder.name, 0o777)  # the viewer may run as another user
+        return folder.name
 
 
 class ViewerOnMutter(OnACompositor, unittest.TestCase):

@@ -190,11 +190,15 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     });
   }
 
-  test('two clicks on the same spot of the pause control pause and play again, and no control moves', async () => {
+  test('two clicks on the same spot of the pause control pause and play again, no control moves, and the status stays on the screen', async () => {
     const places = (page) => page.evaluate(`['pause', 'full-screen', 'download'].map((id) => {
       const r = document.getElementById(id).getBoundingClientRect();
       return [id, r.x, r.y, r.width, r.height].join(' ');
     })`);
+    const statusOnScreen = (page) => page.evaluate(`(() => {
+      const r = document.getElementById('status').getBoundingClientRect();
+      return r.left >= 0 && r.right <= document.documentElement.clientWidth;
+    })()`);
     for (const device of [DESKTOP, { width: 1280, height: 720, ratio: 1 }, PHONE]) {
       const what = `${device.width} x ${device.height}`;
       const page = await openPage({ device });
@@ -212,6 +216,12 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
         await page.press(SPACE);
         await page.waitFor(`!document.getElementById('download').hidden`, 10000, `${what}: the link`);
         assert.deepEqual(await places(page), before, `${what}: nothing moved as the link came`);
+        // The longest the page says: a save not kept, with the browser's reason.
+        await page.evaluate(`document.getElementById('status').textContent =
+          "This picture was not kept in the browser's storage (QuotaExceededError: the quota ` +
+          `has been exceeded); it can still be downloaded."`);
+        assert.ok(await statusOnScreen(page), `${what}: a long status line within the screen`);
+        assert.deepEqual(await places(page), before, `${what}: nothing moved as the status grew`);
       } finally {
         await page.close();
       }

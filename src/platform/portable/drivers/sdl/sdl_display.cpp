@@ -19,6 +19,7 @@
 #include "platform/portable/drivers/sdl/desktop_scale.h"
 #include "platform/portable/drivers/sdl/native_handles.h"
 #include "platform/portable/drivers/sdl/sdl_window.h"
+#include "platform/portable/drivers/sdl/windows_without_opengl.h"
 #include "platform/portable/drivers/wayland/compositor_wait.h"
 #include "platform/portable/drivers/wayland/wayland_probe.h"
 #include "platform/portable/drivers/x11/foreign_window.h"
@@ -70,8 +71,10 @@ std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
 
 class SdlDisplay final : public DisplayBackend {
  public:
-  SdlDisplay(const SdlDisplayOptions& displayOptions, std::string displayScope)
-      : options(displayOptions), scope(std::move(displayScope)) {}
+  SdlDisplay(const SdlDisplayOptions& displayOptions, std::string displayScope, bool withoutOpenGl)
+      : options(displayOptions),
+        windowGraphics(withoutOpenGl ? SDL_WINDOW_VULKAN : 0),
+        scope(std::move(displayScope)) {}
   ~SdlDisplay() override {
     if (options.foreign && x11 != nullptr) x11::TakePendingErrors(x11);
     SDL_Quit();
@@ -92,9 +95,9 @@ class SdlDisplay final : public DisplayBackend {
     const RECT& client = placement.client;
     const int width = std::max(1, int{client.right - client.left});
     const int height = std::max(1, int{client.bottom - client.top});
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), client.left, client.top, width, height,
-                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(
+        title.c_str(), client.left, client.top, width, height,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | windowGraphics);
     if (window == nullptr) return nullptr;
     SDL_StartTextInput();
     if (const NativeHandles handles = HandlesOf(window); handles.x11Display != nullptr) {
@@ -395,6 +398,7 @@ class SdlDisplay final : public DisplayBackend {
   }
 
   SdlDisplayOptions options;
+  Uint32 windowGraphics;     // SDL_WINDOW_VULKAN: our buffers show the picture, see OpenSdlDisplay
   std::optional<int> scale;  // once a window has been opened
   TerminationSignals signals;
   _XDisplay* x11 = nullptr;  // the X server's connection, when the windows are on X11
@@ -441,18 +445,21 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(const SdlDisplayOptions& options,
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");          // ours wake the wait without a race
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // a framebuffer enlarged stays sharp
-  if (const auto problem = WaylandStartProblem(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
-    error = *problem;
+  const WaylandProbe wayland = ProbeWayland(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+  if (wayland.problem) {
+    error = *wayland.problem;
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = "cannot connect to " + *servers + " (" + SDL_GetError() + ")";
     return nullptr;
   }
-  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  return std::make_unique<SdlDisplay>(options, DisplayIdentity(SDL_GetCurrentVideoDriver()));
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Where our wl_shm presenter shows the picture, no window needs OpenGL.
+  const bool withoutOpenGl =
+      driver == "wayland" && wayland.sharedMemory && OfferWindowsWithoutOpenGl();
+  return std::make_unique<SdlDisplay>(options, DisplayIdentity(driver), withoutOpenGl);
 }
 
 }  // namespace portable

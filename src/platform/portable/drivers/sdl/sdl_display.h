@@ -17,8 +17,9 @@
 // SDL_WaitEventTimeout).
 //
 // On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
-// virtual X server it is software OpenGL at many times the cost. Wayland has no plain one, so
-// there SDL's renderer stands behind the framebuffer.
+// virtual X server it is software OpenGL at many times the cost. On Wayland our wl_shm buffers
+// show the picture, and the windows are made without OpenGL (windows_without_opengl.h); only
+// where the compositor offers no wl_shm does SDL's renderer stand behind the framebuffer.
 //
 // On X11 a window covered whole by others shows nothing, as when minimized; a compositing
 // window manager reports every window uncovered, and there it goes on showing.

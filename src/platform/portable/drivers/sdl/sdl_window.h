@@ -104,7 +104,6 @@ class SdlWindow final : public NativeWindow {
   ScaledPlacement Placement() const;
   void RefreshRateChanged();
   void Resized(int screenWidth, int screenHeight);
-  int PixelsPerPoint() const;
   WindowState CurrentState() const;
   void Report(WindowState state);
 

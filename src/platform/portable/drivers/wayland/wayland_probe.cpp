@@ -41,14 +41,15 @@ bool SocketCanBeFound() {
 
 }  // namespace
 
-std::optional<std::string> WaylandStartProblem(const std::string& drivers) {
-  if (drivers.substr(0, drivers.find(',')) != "wayland") return std::nullopt;
+WaylandProbe ProbeWayland(const std::string& drivers) {
+  if (drivers.substr(0, drivers.find(',')) != "wayland") return {};
   if (!SocketCanBeFound()) {
-    return "XDG_RUNTIME_DIR is not set or not a folder, so the Wayland compositor's socket "
-           "cannot be found";
+    return {
+        "XDG_RUNTIME_DIR is not set or not a folder, so the Wayland compositor's socket "
+        "cannot be found"};
   }
   wl_display* display = wl_display_connect(nullptr);
-  if (display == nullptr) return std::nullopt;
+  if (display == nullptr) return {};
   std::set<std::string> offered;
   const wl_registry_listener listener{Announced, Withdrawn};
   wl_registry* registry = wl_display_get_registry(display);
@@ -56,14 +57,14 @@ std::optional<std::string> WaylandStartProblem(const std::string& drivers) {
   const bool answered = wl_display_roundtrip(display) >= 0;
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
-  if (!answered) return std::nullopt;
+  if (!answered) return {};
   for (const Need& need : NEEDS) {
     if (offered.count(need.interface) == 0) {
-      return std::string("the Wayland compositor offers no ") + need.interface + " (" +
-             need.meaning + ")";
+      return {std::string("the Wayland compositor offers no ") + need.interface + " (" +
+              need.meaning + ")"};
     }
   }
-  return std::nullopt;
+  return {std::nullopt, offered.count("wl_shm") > 0};
 }
 
 }  // namespace portable

@@ -11,11 +11,17 @@
 
 namespace portable {
 
-// Why SDL must not be started with the video `drivers` it is to try in turn (SDL_VIDEODRIVER's
-// form, "wayland,x11"), or nothing. Only a list that starts with Wayland is asked about, and
-// only a compositor that answers and lacks what SDL needs is a reason, or no runtime folder to
-// find its socket in (the Wayland library would print a complaint of its own): where none
-// answers, SDL fails cleanly or goes on to the next driver itself.
-std::optional<std::string> WaylandStartProblem(const std::string& drivers);
+// What the compositor answered, before SDL is started with the video `drivers` it is to try in
+// turn (SDL_VIDEODRIVER's form, "wayland,x11").
+struct WaylandProbe {
+  // Why SDL must not be started, or nothing. Only a list that starts with Wayland is asked
+  // about, and only a compositor that answers and lacks what SDL needs is a reason, or no runtime
+  // folder to find its socket in (the Wayland library would print a complaint of its own): where
+  // none answers, SDL fails cleanly or goes on to the next driver itself.
+  std::optional<std::string> problem;
+  // It offers shared-memory buffers (wl_shm): our presenter can show the picture.
+  bool sharedMemory = false;
+};
+WaylandProbe ProbeWayland(const std::string& drivers);
 
 }  // namespace portable
