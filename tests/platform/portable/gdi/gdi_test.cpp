@@ -133,6 +133,50 @@ TEST(BitBlt, ShowsTheDibAsItWasAtTheTransferAndExpandsItOnlyWhenShown) {
   DeleteObject(bitmap);
 }
 
+// An owner's order of its own for ShowInto: the red and blue bytes swapped, the top byte set.
+std::uint32_t Swapped(std::uint32_t rgb) {
+  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+TEST(Surface, ShowsTheWaitingTransferInTheOwnersOrderAndKeepsItWaiting) {
+  Info8 info = MakeInfo(3, 1, 8);
+  info.colors[1] = {0x33, 0x22, 0x11, 0};
+  info.colors[2] = {0x66, 0x55, 0x44, 0};
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = MakeDib(info, &bits);
+  HDC memory = CreateCompatibleDC(nullptr);
+  SelectObject(memory, bitmap);
+  TestSurface surface(3, 2);
+  HDC window = portable::CreateSurfaceDC(&surface);
+  std::vector<std::uint32_t> shown(6);
+
+  // Part of the window: the rest is shown as it is stored.
+  bits[0] = 1;
+  bits[1] = 2;
+  ASSERT_TRUE(BitBlt(window, 1, 1, 2, 1, memory, 0, 0, SRCCOPY));
+  surface.ShowInto(shown.data(), Swapped);
+  EXPECT_EQ(shown,
+            (std::vector<std::uint32_t>{Swapped(TestSurface::FILL), Swapped(TestSurface::FILL),
+                                        Swapped(TestSurface::FILL), Swapped(TestSurface::FILL),
+                                        0xFF332211u, 0xFF665544u}));
+  EXPECT_EQ(surface.Stored(1, 1), TestSurface::FILL) << "the transfer still waits";
+  EXPECT_EQ(surface.At(2, 1), 0x445566u) << "and is made as it was when it is needed";
+
+  // The whole window, one row of it through a table changed since.
+  const RGBQUAD red{0, 0, 0xFF, 0};
+  SetDIBColorTable(memory, 2, 1, &red);
+  ASSERT_TRUE(BitBlt(window, 0, 0, 3, 1, memory, 0, 0, SRCCOPY));
+  ASSERT_TRUE(BitBlt(window, 0, 1, 3, 1, memory, 0, 0, SRCCOPY));
+  surface.ShowInto(shown.data(), Swapped);
+  const std::vector<std::uint32_t> row{0xFF332211u, 0xFF0000FFu, Swapped(0)};
+  EXPECT_EQ(std::vector<std::uint32_t>(shown.begin(), shown.begin() + 3), row) << "expanded";
+  EXPECT_EQ(std::vector<std::uint32_t>(shown.begin() + 3, shown.end()), row) << "waiting";
+
+  portable::DeleteSurfaceDC(window);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+}
+
 TEST(BitBlt, DrawsNothingIntoAWindowThatCannotBeSeen) {
   Info8 info = MakeInfo(2, 2, 8);
   info.colors[0] = {0x33, 0x22, 0x11, 0};
