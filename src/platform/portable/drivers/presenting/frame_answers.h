@@ -24,6 +24,8 @@ class FrameAnswers {
   bool Unshown(Clock::time_point now) const {
     return givenUp || (waiting && now - askedAt >= OVERDUE_AFTER);
   }
+  // Whether the request of the last picture waits for its answer.
+  bool Waiting() const { return waiting; }
   // A picture goes out with a request at `now`; one still waiting is given up.
   void Asked(Clock::time_point now);
   // The request of the last picture was answered.

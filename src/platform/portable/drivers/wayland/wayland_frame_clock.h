@@ -22,6 +22,7 @@ class WaylandFrameClock {
   WaylandFrameClock& operator=(const WaylandFrameClock&) = delete;
 
   bool MaySend(Clock::time_point now) const { return answers.MaySend(now); }
+  bool Waiting() const { return answers.Waiting(); }
   // Whether the compositor is taken not to show the surface (FrameAnswers::Unshown).
   bool Overdue(Clock::time_point now) const { return answers.Unshown(now); }
   // Just before a picture is committed.

@@ -48,6 +48,7 @@ class WaylandShmPresenter final : public Presenter {
 
   bool Ready(Clock::time_point now) override;
   bool Shown(Clock::time_point now) const override { return !frames.Overdue(now); }
+  bool AwaitsAnswer() const override { return frames.Waiting(); }
   bool Measure(int& screenWidth, int& screenHeight) override;
   std::optional<PixelRows> DirectTarget(const ScaledPlacement&) override { return std::nullopt; }
   std::optional<PixelRows> LastDirect(const ScaledPlacement&) const override {
