@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Measures the running viewer on headless Wayland compositors (Weston with pixman, sway with
 wlroots' pixman renderer as an unprivileged user, tiled as people run it and floating at the
-window's own size, GNOME's mutter, KDE's KWin) and, beside them, on X11 (Xvfb with Openbox): the CPU it uses while it cycles (and its ratio
-to the X11 viewer's), its wake-ups a second (voluntary context switches of all its threads) while
-its window is shown, covered whole by a full-screen window and minimized (where the session has a
-way to minimize: X11, and sway's scratchpad), its peak resident memory, and whether any OpenGL,
-EGL or Mesa driver library is mapped. A compositor that cannot start is skipped with the reason.
+window's own size, GNOME's mutter, KDE's KWin) and, beside them, on X11 (Xvfb with Openbox): the
+CPU it uses while it cycles (and its ratio to the X11 viewer's), its wake-ups a second
+(voluntary context switches of all its threads) while its window is shown, covered whole by a
+full-screen window and minimized (where the session has a way to minimize: X11, and sway's
+scratchpad), its peak resident memory, and whether any OpenGL, EGL or Mesa driver library is
+mapped. A compositor that cannot start is skipped with the reason.
 The compositors take turns, round after round; each figure is the median of its rounds.
 
 usage: PYTHONPATH=tests/e2e bench/viewer_on_wayland.py TINTFLUX WESTON_TEST_SEAT_MODULE
