@@ -6,6 +6,8 @@
   with the frame's rotated palette (made beforehand from our PNG, not timed);
 - the same loop as a lossless animated WebP (--format webp) against the GIF, and the one-file web
   page of that press (--format html) against the GIF, both sizes, each run taking turns;
+- whole runs as people export loops, every default press at 320x240 and 3 presses at 1920x1080,
+  WebP against GIF taking turns (and the WebP of another build of tintflux-render, --before);
 - PNG against BMP: the same 44 presses written in each format.
 
 Our times are whole runs of tintflux-render, drawing the patterns included; ImageMagick's are its
@@ -15,7 +17,10 @@ scripts/setup.sh, which installs what is missing (or says how), and runs itself 
 Debian's own python3 when the first python3 on the PATH has no Pillow.
 
 usage: bench/export_formats.py PATH/TO/tintflux-render [--runs N] [--convert PATH] [--every-press]
+                               [--before OTHER/tintflux-render] [--loops-only]
   --every-press   also compare the GIF sizes of all 44 presses at 320x240
+  --before R      also time the WebP loops of the whole runs with this build, in the same turns
+  --loops-only    only the WebP loops and pages against the GIF loops
 """
 import argparse
 import os
@@ -81,11 +86,11 @@ class Bench:
         self.count += 1
         return os.path.join(self.work, f"{name}-{self.count}")
 
-    def ours(self, fmt, size, presses, keep=None):
+    def ours(self, fmt, size, presses, keep=None, render=None):
         """(seconds, the output folder) of one run."""
         out = keep or self.fresh(fmt)
-        seconds = timed([self.render, "--format", fmt, "--size", size, "--presses", str(presses),
-                         out])
+        seconds = timed([render or self.render, "--format", fmt, "--size", size, "--presses",
+                         str(presses), out])
         return seconds, out
 
     def imagemagick(self, frames):
@@ -130,6 +135,23 @@ class Bench:
               f"{webp * 1000:.0f} ms | {sizes['webp']:,} | {sizes['webp'] / sizes['gif']:.3f} | "
               f"{html * 1000:.0f} ms | {sizes['html']:,} | "
               f"{100 * sizes['html'] / sizes['gif']:.2f} % |")
+
+    def webp_against_gif_runs(self, size, presses, before):
+        kinds = [("gif", None), ("webp", None)] + ([("webp", before)] if before else [])
+        times = [[] for _ in kinds]
+        sizes = [0] * len(kinds)
+        for _ in range(self.runs):
+            for kind, (fmt, render) in enumerate(kinds):
+                seconds, out = self.ours(fmt, size, presses, render=render)
+                times[kind].append(seconds)
+                sizes[kind] = sum(os.path.getsize(os.path.join(out, name))
+                                  for name in os.listdir(out))
+                shutil.rmtree(out)
+        gif, webp, *earlier = (statistics.median(t) for t in times)
+        before_cell = f" {earlier[0] * 1000:,.0f} ms |" if earlier else ""
+        print(f"| {presses} presses, {size} | {gif * 1000:,.0f} ms | {sizes[0]:,} | "
+              f"{webp * 1000:,.0f} ms | {sizes[1]:,} |{before_cell} {webp / gif:.1f} | "
+              f"{sizes[1] / sizes[0]:.3f} |")
 
     def png_against_bmp(self, size, presses):
         times = {"bmp": [], "png": []}
@@ -188,24 +210,34 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--convert", default="convert")
     parser.add_argument("--every-press", action="store_true")
+    parser.add_argument("--before")
+    parser.add_argument("--loops-only", action="store_true")
     args = parser.parse_args()
     set_up()
     with tempfile.TemporaryDirectory(prefix="tintflux-export-bench-") as work:
         bench = Bench(args, work)
         print(f"medians of {args.runs} runs, side by side\n")
-        print("| loop | ours | bytes | ImageMagick | bytes | ours faster | ours / its bytes |")
-        print("|---|---|---|---|---|---|---|")
-        for size in ("320x240", "1920x1080"):
-            bench.gif_against_imagemagick(size)
+        if not args.loops_only:
+            print("| loop | ours | bytes | ImageMagick | bytes | ours faster | ours / its bytes |")
+            print("|---|---|---|---|---|---|---|")
+            for size in ("320x240", "1920x1080"):
+                bench.gif_against_imagemagick(size)
         print("\n| loop | GIF | bytes | WebP | bytes | WebP / GIF bytes | page | bytes "
               "| page / GIF bytes |")
         print("|---|---|---|---|---|---|---|---|---|")
         for size in ("320x240", "1920x1080"):
             bench.webp_and_html_against_gif(size)
-        print("\n| pictures | BMP | bytes | PNG | bytes | PNG / BMP time | PNG / BMP bytes |")
-        print("|---|---|---|---|---|---|---|")
-        for size in ("320x240", "1920x1080"):
-            bench.png_against_bmp(size, 44)
+        before = os.path.abspath(args.before) if args.before else None
+        print("\n| workload | GIF | bytes | WebP | bytes |" + (" WebP before |" if before else "") +
+              " WebP / GIF time | WebP / GIF bytes |")
+        print("|---|---|---|---|---|" + ("---|" if before else "") + "---|---|")
+        for size, presses in (("320x240", 44), ("1920x1080", 3)):
+            bench.webp_against_gif_runs(size, presses, before)
+        if not args.loops_only:
+            print("\n| pictures | BMP | bytes | PNG | bytes | PNG / BMP time | PNG / BMP bytes |")
+            print("|---|---|---|---|---|---|---|")
+            for size in ("320x240", "1920x1080"):
+                bench.png_against_bmp(size, 44)
         if args.every_press:
             bench.every_press_gif_sizes()
 

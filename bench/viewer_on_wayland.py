@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Measures the running viewer on headless Wayland compositors (Weston with pixman, sway with
-wlroots' pixman renderer as an unprivileged user, GNOME's mutter): the CPU it uses while it
-cycles, its wake-ups a second (voluntary context switches of all its threads), its peak resident
-memory, and whether any OpenGL, EGL or Mesa driver library is mapped. A compositor that cannot
-start is skipped with the reason. The compositors take turns, round after round; each figure is
-the median of its rounds.
+wlroots' pixman renderer as an unprivileged user, tiled as people run it, GNOME's mutter, KDE's
+KWin) and, beside them, on X11 (Xvfb): the CPU it uses while it cycles (and its ratio to the X11
+viewer's), its wake-ups a second (voluntary context switches of all its threads), its peak
+resident memory, and whether any OpenGL, EGL or Mesa driver library is mapped. A compositor that
+cannot start is skipped with the reason. The compositors take turns, round after round; each
+figure is the median of its rounds.
 
 usage: PYTHONPATH=tests/e2e bench/viewer_on_wayland.py TINTFLUX WESTON_TEST_SEAT_MODULE
-           [--seconds S] [--rounds N]"""
+           [--beside OTHER_TINTFLUX] [--seconds S] [--rounds N]"""
 
 import argparse
 import os
@@ -16,22 +17,22 @@ import subprocess
 import tempfile
 import time
 
-from harness import weston_session
+from harness import weston_session, xsession
 from harness.mapped_files import graphics_libraries
-from harness.wayland_compositors import Mutter, Sway
+from harness.wayland_compositors import KWin, Mutter, Sway
 
 from viewer_in_xvfb import cpu_seconds, peak_resident_kib, wake_ups
 
 
 
-class Weston:
-    name = "Weston 10 (headless, pixman)"
+class Session:
+    """A harness session made by `make()` when entered, as the bench uses a compositor's."""
 
-    def __init__(self, seat):
-        self.seat = seat
+    def __init__(self, name, make):
+        self.name, self.make = name, make
 
     def __enter__(self):
-        self.session = weston_session.WestonHeadless(self.seat).__enter__()
+        self.session = self.make().__enter__()
         return self
 
     def env(self):
@@ -42,6 +43,9 @@ class Weston:
 
     def __exit__(self, *exc):
         self.session.__exit__(*exc)
+
+
+X11_NAME = "X11 (Xvfb)"
 
 
 def measure(compositor, viewer, seconds, picture):
@@ -67,33 +71,44 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("viewer")
     parser.add_argument("seat")
+    parser.add_argument("--beside", help="another build of the viewer, on each compositor too")
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
-    viewer = os.path.abspath(args.viewer)
+    viewers = [("", os.path.abspath(args.viewer))]
+    if args.beside:
+        viewers.append((", other build", os.path.abspath(args.beside)))
     results = {}
     with tempfile.TemporaryDirectory() as tmp:
         os.chmod(tmp, 0o777)
         picture = os.path.join(tmp, "tintflux.bmp")
         for _ in range(args.rounds):
-            for compositor in (Weston(args.seat), Sway(), Mutter()):
-                try:
-                    with compositor as running:
-                        results.setdefault(compositor.name, []).append(
-                            measure(running, viewer, args.seconds, picture))
-                except (RuntimeError, FileNotFoundError, KeyError) as problem:
-                    results[compositor.name] = f"skipped: {problem}"
+            for compositor in (Session(X11_NAME, xsession.Xvfb),
+                               Session("Weston 10 (headless, pixman)",
+                                       lambda: weston_session.WestonHeadless(args.seat)),
+                               Sway(), Mutter(), KWin()):
+                for label, viewer in viewers:
+                    name = compositor.name + label
+                    try:
+                        with compositor as running:
+                            results.setdefault(name, []).append(
+                                measure(running, viewer, args.seconds, picture))
+                    except (RuntimeError, FileNotFoundError, KeyError) as problem:
+                        results[name] = f"skipped: {problem}"
     print(f"Median of {args.rounds} rounds of {args.seconds:.0f} s each, the window shown")
-    print(f"{'':36} {'CPU':>7} {'wakes/s':>8} {'peak RSS':>9}  GL/EGL mapped")
+    print(f"{'':50} {'CPU':>7} {'× X11':>6} {'wakes/s':>8} {'peak RSS':>9}  GL/EGL mapped")
+    x11 = results.get(X11_NAME)
+    x11_cpu = statistics.median(r[0] for r in x11) if isinstance(x11, list) else None
     for name, rounds in results.items():
         if isinstance(rounds, str):
-            print(f"{name:36} {rounds}")
+            print(f"{name:50} {rounds}")
             continue
         cpu = statistics.median(r[0] for r in rounds)
         wakes = statistics.median(r[1] for r in rounds)
         memory = max(r[2] for r in rounds) / 1024
         mapped = sorted(set().union(*(r[3] for r in rounds))) or "none"
-        print(f"{name:36} {100 * cpu:6.2f}% {wakes:8.1f} {memory:6.1f} MiB  {mapped}")
+        ratio = f"{cpu / x11_cpu:5.2f}×" if x11_cpu else "     –"
+        print(f"{name:50} {100 * cpu:6.2f}% {ratio} {wakes:8.1f} {memory:6.1f} MiB  {mapped}")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 // Measures the web build in headless Chromium beside its plain-JavaScript peer (peer.js, the same
 // page with the colour cycling written in JavaScript), side by side in one run: the sizes of
 // what the page loads (raw and gzip), the time from navigation to the first frame, and the CPU
-// of the page's renderer process (and of all of Chromium, and the time the page's main thread
-// spends in tasks) while the colours cycle.
+// of the page's renderer process (and of the GPU process, where the display compositor puts the
+// frames together, of all of Chromium, and the time the page's main thread spends in tasks) while
+// the colours cycle. The CPU is what the scheduler counts on the processor for each thread, so
+// other work on the machine slows the pages down more than it moves their figures; the machine's
+// load is reported beside them.
 //
 // usage: node bench/web/measure.mjs WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpus, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -15,6 +18,7 @@ import { gzipSync } from 'node:zlib';
 import { Chromium } from '../../tests/web/chromium.mjs';
 import { grabCanvas, stepsPerSecond } from '../../tests/web/shown_picture.mjs';
 import { readBmp } from '../../tests/web/bmp.mjs';
+import { COUNT_DRAWS } from '../../tests/web/program_page.mjs';
 import { serve } from '../../tests/web/static_server.mjs';
 
 const [web, render, rounds = '5', seconds = '5'] = process.argv.slice(2);
@@ -83,7 +87,7 @@ function descendants(root) {
         } catch {
           // It ended meanwhile.
         }
-        found.push({ pid: child, renderer: command.includes('--type=renderer') });
+        found.push({ pid: child, type: command.match(/--type=([a-z-]+)/)?.[1] ?? 'browser' });
         visit(child);
       }
     }
@@ -105,28 +109,18 @@ function cpuNs(pid) {
   return total;
 }
 
-// Records the first putImageData and counts them, from the page's first script on.
-const FRAME_PROBE = `(() => {
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  window.frameProbe = { first: null, count: 0 };
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (window.frameProbe.first === null) window.frameProbe.first = performance.now();
-    ++window.frameProbe.count;
-    return put.apply(this, args);
-  };
-})();`;
 
 async function openPage(browser, url) {
   const page = await browser.newPage();
-  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: FRAME_PROBE });
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_DRAWS });
   await page.goto(url);
-  await page.waitFor('window.frameProbe.first !== null', 30000, 'the first frame');
+  await page.waitFor('window.firstDrawAt !== null', 30000, 'the first frame');
   return page;
 }
 
 async function firstFrame(browser, url) {
   const page = await openPage(browser, url);
-  const ms = await page.evaluate('window.frameProbe.first');
+  const ms = await page.evaluate('window.firstDrawAt');
   await page.close();
   return ms;
 }
@@ -142,23 +136,25 @@ async function cycling(browser, url) {
   const page = await openPage(browser, url);
   await sleep(1500);
   const steps = await pace(page, !url.endsWith('peer.html')); // the peer draws no caption
-  const processes = descendants(browser.child.pid).concat({ pid: browser.child.pid });
+  const processes = descendants(browser.child.pid).concat({ pid: browser.child.pid, type: 'browser' });
   await page.send('Performance.enable');
   const taskSeconds = async () => (await page.send('Performance.getMetrics')).metrics
     .find((metric) => metric.name === 'TaskDuration').value;
   const tasksBefore = await taskSeconds();
   const before = processes.map(({ pid }) => cpuNs(pid));
-  const framesBefore = await page.evaluate('window.frameProbe.count');
+  const framesBefore = await page.evaluate('window.draws');
   const start = process.hrtime.bigint();
   await sleep(Number(seconds) * 1000);
   const wallNs = Number(process.hrtime.bigint() - start);
-  const frames = (await page.evaluate('window.frameProbe.count')) - framesBefore;
+  const frames = (await page.evaluate('window.draws')) - framesBefore;
   const used = processes.map(({ pid }, i) => cpuNs(pid) - before[i]);
   const tasks = (await taskSeconds()) - tasksBefore;
   await page.close();
   const percent = (ns) => (100 * ns) / wallNs;
+  const ofType = (type) => percent(used.filter((_, i) => processes[i].type === type).reduce((a, b) => a + b, 0));
   return {
-    renderer: percent(used.filter((_, i) => processes[i].renderer).reduce((a, b) => a + b, 0)),
+    renderer: ofType('renderer'),
+    gpu: ofType('gpu-process'),
     all: percent(used.reduce((a, b) => a + b, 0)),
     mainThread: percent(tasks * 1e9),
     framesPerSecond: frames / (wallNs / 1e9),
@@ -166,10 +162,14 @@ async function cycling(browser, url) {
   };
 }
 
+// The machine's load: runnable threads, averaged over the last minute.
+const load = () => Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
+
 const site = makeSite();
 const pattern0 = readBmp(readFileSync(join(site, 'picture.bmp')));
 const server = await serve(site);
 const browser = await Chromium.launch();
+const loadAtStart = load();
 try {
   await browser.closeOtherPages(await browser.newPage());
   const pages = { wasm: `${server.url}index.html`, 'plain JS': `${server.url}peer.html` };
@@ -189,12 +189,14 @@ try {
     [rawTotal, gzipTotal] = [rawTotal + raw, gzipTotal + gzip];
   }
   console.log(`  ${'all'.padEnd(22)} ${String(rawTotal).padStart(8)} raw ${String(gzipTotal).padStart(8)} gzip`);
-  console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each:`);
-  console.log('  page        first frame   main thread   renderer CPU   all Chromium CPU   frames/s   steps/s');
+  console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each ` +
+    `(${cpus().length} processors, load ${loadAtStart.toFixed(1)} at the start, ${load().toFixed(1)} at the end):`);
+  console.log('  page        first frame   main thread   renderer CPU   GPU process CPU   all Chromium CPU   frames/s   steps/s');
   for (const [name, { first, cycling: runs }] of Object.entries(results)) {
     console.log(`  ${name.padEnd(10)} ${median(first).toFixed(0).padStart(8)} ms ` +
       `${median(runs.map((r) => r.mainThread)).toFixed(1).padStart(11)} % ` +
       `${median(runs.map((r) => r.renderer)).toFixed(1).padStart(12)} % ` +
+      `${median(runs.map((r) => r.gpu)).toFixed(1).padStart(15)} % ` +
       `${median(runs.map((r) => r.all)).toFixed(1).padStart(16)} % ` +
       `${median(runs.map((r) => r.framesPerSecond)).toFixed(0).padStart(10)} ` +
       `${median(runs.map((r) => r.stepsPerSecond)).toFixed(1).padStart(9)}`);

@@ -1,25 +1,38 @@
 #include "pictures/webp_loop_encoder.h"
 
+#include <webp/decode.h>
+
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "pictures/cycling_loop.h"
+#include "pictures/recolorable_index_image.h"
 #include "pictures/webp_handles.h"
 
 namespace {
 
-// Each frame is its own lossless still picture, the frames encoded side by side on every core,
-// and the loop is put together from them by libwebp's muxer. A frame after the first holds only
-// the rectangle that changed since the frame before, so a step that changes a few pixels costs a
-// few bytes; every frame stays a frame of its own, also one that changes nothing.
+// Every frame of a loop is the same index image under another palette. libwebp codes that image
+// once, and each frame that changes much of the picture is that code under the frame's palette
+// (pictures/recolorable_index_image.h), which costs a palette's bytes and time. A frame that
+// changes less is libwebp's own still picture of the smallest rectangle that changed, pixels
+// that keep their colour clear and blended over the frame before: fewer bytes than the whole
+// image, for more time. Those are encoded side by side on every core, the index image among
+// them, and the loop is put together by libwebp's muxer. Every frame stays a frame of its own,
+// also one that changes nothing.
 
-using FrameColors = std::array<std::uint32_t, 256>;  // opaque ARGB of each palette index
+using FrameColors = IndexColors;
 constexpr std::uint32_t CLEAR = 0;
+
+// A frame changing fewer pixels than this share of the picture holds only what changed. Measured
+// on the 44 patterns: below it, such a frame is most often smaller than the whole index image;
+// above it, seldom, and it costs more time the more it changes.
+constexpr double SHARE_CHANGED_FOR_THE_WHOLE_IMAGE = 0.45;
 
 // A worker's frame and libwebp's working copies of it take about this much a pixel; the workers
 // are as many as the cores, but no more than this budget allows.
@@ -69,6 +82,24 @@ Rect ChangedRect(const IndexedPicture& picture, const FrameColors& before, const
   return rect;
 }
 
+// Which frames are the whole index image under their palette: the first, and each that changes
+// at least that share of the pixels.
+std::vector<bool> WholeFrames(const IndexedPicture& picture,
+                              const std::vector<FrameColors>& colors) {
+  std::vector<std::size_t> pixelsOf(256, 0);
+  for (const std::uint8_t index : picture.indexes) ++pixelsOf[index];
+  std::vector<bool> whole(LOOP_FRAMES, true);
+  for (int f = 1; f < LOOP_FRAMES; ++f) {
+    std::size_t changed = 0;
+    for (int i = 0; i < 256; ++i) {
+      if (colors[f][i] != colors[f - 1][i]) changed += pixelsOf[i];
+    }
+    whole[f] = static_cast<double>(changed) >=
+               SHARE_CHANGED_FOR_THE_WHOLE_IMAGE * static_cast<double>(picture.indexes.size());
+  }
+  return whole;
+}
+
 // Asks the sink, for every worker, whether to go on; once it says no, every worker hears it.
 class StopCheck {
  public:
@@ -89,58 +120,107 @@ class StopCheck {
   std::atomic<bool> stopped = false;
 };
 
-// libwebp asks this now and then while it encodes a frame; 0 makes it give up. A frame can take
-// long, so a stopped sink is heard within it rather than at the write after the whole loop.
+// libwebp asks this now and then while it encodes; 0 makes it give up. A frame can take long, so
+// a stopped sink is heard within it rather than at the write after the whole loop.
 int GoOn(int, const WebPPicture* picture) {
   return static_cast<StopCheck*>(picture->user_data)->GoOn();
 }
 
-bool MakeConfig(WebPConfig& config) {
+int Append(const std::uint8_t* data, std::size_t size, const WebPPicture* picture) {
+  auto& bytes = *static_cast<std::vector<std::uint8_t>*>(picture->custom_ptr);
+  bytes.insert(bytes.end(), data, data + size);
+  return 1;
+}
+
+// Lossless and exact. A frame of its own at libwebp's own default effort: method 5 would save 14 %
+// of its bytes at three times the time (a finer map of entropy codes), lower quality costs bytes
+// for little time. The index image, coded once for all the whole frames, at the next effort up.
+constexpr int FRAME_METHOD = 4;
+constexpr int INDEX_IMAGE_METHOD = 5;
+
+bool MakeConfig(int method, WebPConfig& config) {
   if (!WebPConfigInit(&config)) return false;
   config.lossless = 1;
   config.exact = 1;
-  // libwebp's own default effort: method 5 saves 14 % of the bytes at three times the time (a
-  // finer map of entropy codes), lower quality costs bytes for little time.
   config.quality = 75;
-  config.method = 4;
+  config.method = method;
   return WebPValidateConfig(&config) != 0;
+}
+
+// A still picture of `width` x `height` pixels, each `PixelAt(x, y)`, into `file`.
+bool EncodeStill(int width, int height, const std::function<std::uint32_t(int, int)>& pixelAt,
+                 const WebPConfig& config, StopCheck& check, std::vector<std::uint8_t>& file) {
+  WebpPicture still;
+  still.use_argb = 1;
+  still.width = width;
+  still.height = height;
+  still.progress_hook = GoOn;
+  still.user_data = &check;
+  still.writer = Append;
+  still.custom_ptr = &file;
+  if (!WebPPictureAlloc(&still)) return false;
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* pixel = still.argb + static_cast<std::size_t>(y) * still.argb_stride;
+    for (int x = 0; x < width; ++x) pixel[x] = pixelAt(x, y);
+  }
+  return WebPEncode(&config, &still) != 0;
 }
 
 struct EncodedFrame {
   Rect rect;
-  WebPMemoryWriter bytes;
-
-  EncodedFrame() { WebPMemoryWriterInit(&bytes); }
-  ~EncodedFrame() { WebPMemoryWriterClear(&bytes); }
-  EncodedFrame(const EncodedFrame&) = delete;
-  EncodedFrame& operator=(const EncodedFrame&) = delete;
+  std::vector<std::uint8_t> bytes;  // a still WebP file, or a lossless bitstream
 };
 
 // The frame's rectangle in its colours; with `before`, the colours of the frame before, a pixel
 // that keeps its colour is clear, which blended over that frame leaves it as it is and costs
 // next to nothing.
-bool EncodeFrame(const IndexedPicture& picture, const FrameColors& colors,
-                 const FrameColors* before, const WebPConfig& config, StopCheck& check,
-                 EncodedFrame& frame) {
+bool EncodeChange(const IndexedPicture& picture, const FrameColors& colors,
+                  const FrameColors* before, const WebPConfig& config, StopCheck& check,
+                  EncodedFrame& frame) {
   const Rect& rect = frame.rect;
-  WebpPicture still;
-  still.use_argb = 1;
-  still.width = rect.right - rect.left;
-  still.height = rect.bottom - rect.top;
-  still.progress_hook = GoOn;
-  still.user_data = &check;
-  still.writer = WebPMemoryWrite;
-  still.custom_ptr = &frame.bytes;
-  if (!WebPPictureAlloc(&still)) return false;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    const std::uint8_t* index = picture.Row(y) + rect.left;
-    std::uint32_t* pixel = still.argb + static_cast<std::size_t>(y - rect.top) * still.argb_stride;
-    for (int x = 0; x < still.width; ++x) {
-      const std::uint32_t color = colors[index[x]];
-      pixel[x] = before != nullptr && (*before)[index[x]] == color ? CLEAR : color;
-    }
+  return EncodeStill(
+      rect.right - rect.left, rect.bottom - rect.top,
+      [&](int x, int y) {
+        const std::uint32_t color = colors[picture.Row(rect.top + y)[rect.left + x]];
+        return before != nullptr && (*before)[picture.Row(rect.top + y)[rect.left + x]] == color
+                   ? CLEAR
+                   : color;
+      },
+      config, check, frame.bytes);
+}
+
+// The picture's indexes as libwebp codes them once for every whole frame.
+std::optional<RecolorableIndexImage> EncodeIndexImage(const IndexedPicture& picture,
+                                                      StopCheck& check) {
+  std::vector<std::uint8_t> file;
+  WebPConfig config;
+  if (!MakeConfig(INDEX_IMAGE_METHOD, config) ||
+      !EncodeStill(
+          picture.width, picture.height,
+          [&](int x, int y) { return 0xff000000u | std::uint32_t{picture.Row(y)[x]} << 8; }, config,
+          check, file)) {
+    check.Stop();
+    return std::nullopt;
   }
-  return WebPEncode(&config, &still) != 0;
+  const int indexCount = 1 + *std::max_element(picture.indexes.begin(), picture.indexes.end());
+  return RecolorableIndexImage::Read(file.data(), file.size(), indexCount);
+}
+
+// True when the bitstream decodes to exactly the picture in these colours: whether libwebp's
+// code of the index image was told apart as expected.
+bool ShowsThePicture(const IndexedPicture& picture, const std::vector<std::uint8_t>& bitstream,
+                     const FrameColors& colors) {
+  int width = 0, height = 0;
+  std::uint8_t* argb = WebPDecodeBGRA(bitstream.data(), bitstream.size(), &width, &height);
+  bool same = argb != nullptr && width == picture.width && height == picture.height;
+  for (std::size_t p = 0; same && p < picture.indexes.size(); ++p) {
+    const std::uint32_t color = colors[picture.indexes[p]];
+    const std::uint8_t* pixel = argb + 4 * p;
+    same = pixel[0] == (color & 0xff) && pixel[1] == (color >> 8 & 0xff) &&
+           pixel[2] == (color >> 16 & 0xff) && pixel[3] == color >> 24;
+  }
+  WebPFree(argb);
+  return same;
 }
 
 int WorkerCount(const IndexedPicture& picture) {
@@ -151,29 +231,69 @@ int WorkerCount(const IndexedPicture& picture) {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, affordable));
 }
 
-bool EncodeFrames(const IndexedPicture& picture, PictureSink& sink,
-                  std::vector<EncodedFrame>& frames) {
-  WebPConfig config;
-  if (!MakeConfig(config)) return false;
-  const std::vector<FrameColors> colors = LoopColors(picture);
-  frames[0].rect = {0, 0, picture.width, picture.height};
-  for (int f = 1; f < LOOP_FRAMES; ++f) {
-    frames[f].rect = ChangedRect(picture, colors[f - 1], colors[f]);
-  }
-
-  StopCheck check(sink);
+// Runs task(0) ... task(count - 1) on the workers; false once a task failed or the sink stopped.
+bool SideBySide(int count, int workers, StopCheck& check, const std::function<bool(int)>& task) {
   std::atomic<int> next = 0;
   auto work = [&] {
-    for (int f = next++; f < LOOP_FRAMES && !check.Stopped(); f = next++) {
-      const FrameColors* before = f > 0 ? &colors[f - 1] : nullptr;
-      if (!EncodeFrame(picture, colors[f], before, config, check, frames[f])) check.Stop();
+    for (int t = next++; t < count && !check.Stopped(); t = next++) {
+      if (!task(t)) check.Stop();
     }
   };
-  std::vector<std::jthread> workers(WorkerCount(picture) - 1);
-  for (std::jthread& worker : workers) worker = std::jthread(work);
+  std::vector<std::jthread> others(std::clamp(workers, 1, std::max(count, 1)) - 1);
+  for (std::jthread& worker : others) worker = std::jthread(work);
   work();
-  for (std::jthread& worker : workers) worker.join();
+  for (std::jthread& worker : others) worker.join();
   return !check.Stopped();
+}
+
+std::vector<int> FramesWhere(const std::vector<bool>& whole, bool which) {
+  std::vector<int> frames;
+  for (int f = 0; f < LOOP_FRAMES; ++f) {
+    if (whole[f] == which) frames.push_back(f);
+  }
+  return frames;
+}
+
+// Without `indexImageUsable`, as when libwebp's code of the index image is not what it is taken
+// for.
+bool EncodeFrames(const IndexedPicture& picture, PictureSink& sink, bool indexImageUsable,
+                  std::vector<EncodedFrame>& frames) {
+  WebPConfig config;
+  if (!MakeConfig(FRAME_METHOD, config)) return false;
+  const std::vector<FrameColors> colors = LoopColors(picture);
+  const std::vector<bool> whole = WholeFrames(picture, colors);
+  const int workers = WorkerCount(picture);
+  StopCheck check(sink);
+  for (EncodedFrame& frame : frames) frame.rect = {0, 0, picture.width, picture.height};
+  auto onItsOwn = [&](int f) {
+    if (f > 0) frames[f].rect = ChangedRect(picture, colors[f - 1], colors[f]);
+    return EncodeChange(picture, colors[f], f > 0 ? &colors[f - 1] : nullptr, config, check,
+                        frames[f]);
+  };
+
+  // The index image first, as it takes the longest, beside the frames of their own.
+  const std::vector<int> own = FramesWhere(whole, false);
+  const int first = indexImageUsable ? 1 : 0;
+  std::optional<RecolorableIndexImage> indexImage;
+  if (!SideBySide(static_cast<int>(own.size()) + first, workers, check, [&](int t) {
+        if (t >= first) return onItsOwn(own[t - first]);
+        indexImage = EncodeIndexImage(picture, check);
+        return !check.Stopped();
+      })) {
+    return false;
+  }
+  const std::vector<int> shared = FramesWhere(whole, true);  // the first among them
+  if (indexImage) frames[0].bytes = indexImage->Write(colors[0]);
+  if (indexImage && ShowsThePicture(picture, frames[0].bytes, colors[0])) {
+    return SideBySide(static_cast<int>(shared.size()) - 1, workers, check, [&](int t) {
+      frames[shared[t + 1]].bytes = indexImage->Write(colors[shared[t + 1]]);
+      return true;
+    });
+  }
+  // The whole frames as libwebp's own stills too.
+  frames[0].bytes.clear();
+  return SideBySide(static_cast<int>(shared.size()), workers, check,
+                    [&](int t) { return onItsOwn(shared[t]); });
 }
 
 bool Assemble(const IndexedPicture& picture, const std::vector<EncodedFrame>& frames,
@@ -182,7 +302,7 @@ bool Assemble(const IndexedPicture& picture, const std::vector<EncodedFrame>& fr
   if (!mux) return false;
   for (const EncodedFrame& encoded : frames) {
     WebPMuxFrameInfo frame{};
-    frame.bitstream = {encoded.bytes.mem, encoded.bytes.size};
+    frame.bitstream = {encoded.bytes.data(), encoded.bytes.size()};
     frame.id = WEBP_CHUNK_ANMF;
     frame.x_offset = encoded.rect.left;
     frame.y_offset = encoded.rect.top;
@@ -197,11 +317,19 @@ bool Assemble(const IndexedPicture& picture, const std::vector<EncodedFrame>& fr
          WebPMuxAssemble(mux.get(), &data) == WEBP_MUX_OK;
 }
 
+bool EncodeLoop(const IndexedPicture& picture, PictureSink& sink, bool indexImageUsable) {
+  std::vector<EncodedFrame> frames(LOOP_FRAMES);
+  WebpBytes data;
+  return EncodeFrames(picture, sink, indexImageUsable, frames) && Assemble(picture, frames, data) &&
+         sink.Write(data.bytes, data.size);
+}
+
 }  // namespace
 
 bool EncodeCyclingWebp(const IndexedPicture& picture, PictureSink& sink) {
-  std::vector<EncodedFrame> frames(LOOP_FRAMES);
-  WebpBytes data;
-  return EncodeFrames(picture, sink, frames) && Assemble(picture, frames, data) &&
-         sink.Write(data.bytes, data.size);
+  return EncodeLoop(picture, sink, true);
+}
+
+bool EncodeCyclingWebpFrameByFrame(const IndexedPicture& picture, PictureSink& sink) {
+  return EncodeLoop(picture, sink, false);
 }

@@ -108,6 +108,58 @@ class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
     screenshot_name = "kwin"
 
 
+class SharpAtEveryOutputScale(OnACompositor, unittest.TestCase):
+    """On an output of whole scale N each picture pixel is N x N pixels of one colour; on one of
+    fractional scale (sway 1.7 sizes the buffer through wp_viewporter; KWin 5.27 also offers
+    wp_fractional_scale_v1) it is a block of the largest whole number of the output's pixels
+    that fits, centred on black: never a pixel the compositor smoothed."""
+    # (compositor, output scale, viewer's options, window's points, picture pixels shown: the
+    # client area sway gives the window, which full screen keeps)
+    CASES = [("sway", 2, (), (319, 239), (319, 239)),
+             ("sway", 1.5, (), (319, 239), (319, 239)),
+             ("sway", 1.5, ("--scale", "2"), (638, 478), (319, 239)),
+             ("sway", 1.5, ("--fullscreen",), (1024, 768), (319, 239)),
+             ("kwin", 1.5, (), (319, 239), (319, 239))]
+    SESSIONS = {"sway": lambda scale: Sway(floating=True, scale=scale),
+                "kwin": lambda scale: KWin(scale=scale)}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.start_picture = Bmp(programs.start_picture(RENDER))
+
+    def test_every_picture_pixel_is_a_block_of_one_colour(self):
+        for name, output_scale, options, points, shown in self.CASES:
+            with self.subTest(compositor=name, output_scale=output_scale, options=options):
+                self.compositor = self.SESSIONS[name](output_scale)
+                session = self.open_session()
+                viewer = started.Started([VIEWER, "--picture", os.path.join(
+                    self.folder(), "p.bmp"), *options], env=session.env(
+                        ASAN_OPTIONS="detect_leaks=0"), **session.user())
+                self.addCleanup(viewer.stop)
+                left, top, width, height = session.window_of(viewer)
+                self.assertEqual((width, height), points)
+                pixels = [int(n * output_scale + 0.5) for n in points]
+                block = min(pixels[0] // shown[0], pixels[1] // shown[1])
+                at = [int(n * output_scale + 0.5) + (p - size * block) // 2
+                      for n, p, size in zip((left, top), pixels, shown)]
+                picture = lambda: shots.blocks(shots.crop(
+                    session.screenshot(), *at, shown[0] * block, shown[1] * block), block)
+                self.assertIsNotNone(
+                    wait_until(lambda: (lambda p: p and matching_rotation(p, self.start_picture))(
+                        picture()), PRESENTS, interval=0.1),
+                    f"no {block} x {block} blocks of one colour showing the picture at {at}")
+                shots.save_png(session.screenshot(), SCREENSHOTS,
+                               f"{name}-output-scale-{output_scale}-{'-'.join(options) or 'default'}")
+                started.close_and_expect_clean_exit(self, viewer)
+                self.doCleanups()
+
+    def folder(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        os.chmod(folder.name, 0o777)  # the viewer may run as another user
+        return folder.name
+
+
 class ViewerOnMutter(OnACompositor, unittest.TestCase):
     """mutter gives no screenshot or window list without its shell's D-Bus calls: the picture
     itself is not compared here."""

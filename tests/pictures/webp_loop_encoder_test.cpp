@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <webp/demux.h>
 
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "pictures/memory_sink.h"
@@ -27,22 +29,32 @@ std::vector<RGBQUAD> FewChanges() {
   return colors;
 }
 
-IndexedPicture Picture(int width, int height, std::vector<RGBQUAD> colors, int indexStep) {
+IndexedPicture Picture(int width, int height, std::vector<RGBQUAD> colors,
+                       const std::function<int(int)>& indexOfPixel) {
   IndexedPicture picture;
   picture.width = width;
   picture.height = height;
   picture.colors = std::move(colors);
-  for (int i = 0; i < width * height; ++i) picture.indexes.push_back((i * indexStep) & 0xFF);
+  for (int i = 0; i < width * height; ++i) {
+    picture.indexes.push_back(static_cast<std::uint8_t>(indexOfPixel(i)));
+  }
   return picture;
 }
 
-// Pixel `pixel` after `ticks` timer ticks: the red of entry index + ticks, the green of entry
-// index - ticks, its own blue.
-Rgb Expected(const IndexedPicture& picture, int pixel, int ticks) {
-  const int index = picture.indexes[pixel];
-  return {picture.colors[(index + ticks) % 256].rgbRed,
-          picture.colors[((index - ticks) % 256 + 256) % 256].rgbGreen,
-          picture.colors[index].rgbBlue};
+IndexedPicture Picture(int width, int height, std::vector<RGBQUAD> colors, int indexStep) {
+  return Picture(width, height, std::move(colors), [=](int i) { return (i * indexStep) & 0xFF; });
+}
+
+// The colour of each index after `ticks` timer ticks: the red of entry index + ticks, the green
+// of entry index - ticks, its own blue.
+std::vector<Rgb> Expected(const IndexedPicture& picture, int ticks) {
+  std::vector<Rgb> colors;
+  for (int index = 0; index < 256; ++index) {
+    colors.push_back({picture.colors[(index + ticks) % 256].rgbRed,
+                      picture.colors[((index - ticks) % 256 + 256) % 256].rgbGreen,
+                      picture.colors[index].rgbBlue});
+  }
+  return colors;
 }
 
 // Decodes the loop through libwebp's demuxer and animation decoder and checks every frame.
@@ -73,11 +85,12 @@ void ExpectTheLoop(const IndexedPicture& picture, const std::vector<unsigned cha
     int timestamp = 0;
     ASSERT_TRUE(WebPAnimDecoderGetNext(decoder, &rgba, &timestamp)) << "frame " << f;
     EXPECT_EQ(timestamp, (f + 1) * FRAME_MS);  // when the frame ends
+    const std::vector<Rgb> expected = Expected(picture, 2 * f);
     int wrong = 0;
     for (int p = 0; p < picture.width * picture.height; ++p) {
       const std::uint8_t* pixel = rgba + 4 * p;
       const Rgb shown{pixel[0], pixel[1], pixel[2]};
-      if (!(shown == Expected(picture, p, 2 * f)) || pixel[3] != 255) ++wrong;
+      if (!(shown == expected[picture.indexes[p]]) || pixel[3] != 255) ++wrong;
     }
     EXPECT_EQ(wrong, 0) << "frame " << f;
   }
@@ -92,23 +105,49 @@ TEST(WebpLoopEncoder, EveryFrameItsOwnAndExact) {
   };
   std::vector<RGBQUAD> plain(256, RGBQUAD{40, 50, 60, 0});
   std::vector<RGBQUAD> ramp(256);
+  std::vector<RGBQUAD> repeated(256);  // four colours over and over: frames of equal entries
   for (int i = 0; i < 256; ++i) {
     ramp[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
+    repeated[i] = {static_cast<BYTE>(i % 4 * 60), static_cast<BYTE>(i % 2 * 200), 9, 0};
   }
+  std::mt19937 random(26);
+  auto noise = [&random](int indexes) {
+    return [&random, indexes](int) { return static_cast<int>(random() % indexes); };
+  };
   const Case cases[] = {
       // Every step changes every pixel.
       {"ramp", Picture(7, 3, ramp, 13)},
       // Most steps change nothing; the others change a few pixels each.
       {"few changes", Picture(16, 4, FewChanges(), 8)},
       {"one pixel", Picture(1, 1, FewChanges(), 0)},
+      {"one pixel, every step a change", Picture(1, 1, ramp, 0)},
       // No step changes anything: the encoder would make it a still picture.
       {"still", Picture(5, 5, plain, 1)},
+      // Pictures of up to 16 indexes, whose pixels a lossless WebP packs 8, 4 or 2 to one.
+      {"two indexes", Picture(13, 5, ramp, noise(2))},
+      {"two indexes far apart", Picture(9, 7, ramp, [](int i) { return i % 3 != 0 ? 7 : 200; })},
+      {"four indexes", Picture(11, 3, ramp, noise(4))},
+      {"sixteen indexes", Picture(31, 9, ramp, noise(16))},
+      {"equal colours", Picture(17, 11, repeated, noise(256))},
+      {"odd size, every index", Picture(33, 17, ramp, noise(256))},
+      {"the largest export people make",
+       Picture(1920, 1080, ramp, [](int i) { return (i % 1920 / 9 + i / 1920 / 7) % 256; })},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MemorySink sink;
-    ASSERT_TRUE(EncodeCyclingWebp(c.picture, sink));
-    ExpectTheLoop(c.picture, sink.bytes);
+    std::vector<std::vector<unsigned char>> files;
+    for (const auto encode : {EncodeCyclingWebp, EncodeCyclingWebpFrameByFrame}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.what << (encode == EncodeCyclingWebp ? "" : ", frame by frame"));
+      MemorySink sink;
+      ASSERT_TRUE(encode(c.picture, sink));
+      ExpectTheLoop(c.picture, sink.bytes);
+      files.push_back(std::move(sink.bytes));
+    }
+    // At least the first frame is the index image's, not libwebp's still of the picture (which,
+    // of one pixel, can be the same bits).
+    if (c.picture.indexes.size() > 1) {
+      EXPECT_NE(files[0], files[1]) << c.what << ": the index image was not used";
+    }
   }
 }
 

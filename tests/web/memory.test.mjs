@@ -7,23 +7,18 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { Chromium } from './chromium.mjs';
-import { serve } from './static_server.mjs';
+import { openProgramPage } from './program_page.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const ALLOWED_GROWTH = 512 * 1024; // 2 KB a save
 
 describe('the web page\'s memory', { skip: !WEB ? 'needs TINTFLUX_WEB' : false }, () => {
-  let server;
-  let browser;
+  let opened;
   let page;
 
   before(async () => {
-    server = await serve(WEB);
-    browser = await Chromium.launch();
-    page = await browser.newPage();
-    await page.goto(server.url);
-    await page.waitFor(`document.getElementById('picture').width === 319`, 30000, 'the window');
+    opened = await openProgramPage(WEB);
+    page = opened.page;
     // Counts the saves as the page hears of them.
     await page.evaluate(`(() => {
       window.saves = 0;
@@ -36,8 +31,7 @@ describe('the web page\'s memory', { skip: !WEB ? 'needs TINTFLUX_WEB' : false }
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.close();
+    await opened?.close();
   });
 
   // Presses keys until `total` pictures have been saved; one script for the whole wait, since

@@ -1,7 +1,7 @@
 // The page keeps the program's clock: its palette moves a hundred steps a second whatever the
 // browser's frame rate, with the main thread busy, with frames dropped, and with the processor
-// slowed down. The pace is read from two grabs of the canvas at least 2 s apart, each taken just
-// after an animation frame, on the page's own clock.
+// slowed down. The pace is read from two grabs of the canvas at least 2 s apart, each timed by
+// when its picture was drawn, on the page's own clock.
 //
 // usage: TINTFLUX_WEB=build/web TINTFLUX_RENDER=build/test/src/render/tintflux-render \
 //          node --test tests/web/pace.test.mjs
@@ -15,12 +15,12 @@ import { after, before, describe, test } from 'node:test';
 import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
 import { grabCanvas, stepsPerSecond } from './shown_picture.mjs';
+import { COUNT_DRAWS, WINDOW_OPEN } from './program_page.mjs';
 import { serve } from './static_server.mjs';
 import { PATTERN_COUNT } from './pattern_count.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
-const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
 const MEASURED_MS = 2200; // 220 steps: less than one turn of the 256-entry palette
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -75,6 +75,7 @@ describe('the page\'s pace', { skip: !WEB || !RENDER ? 'needs TINTFLUX_WEB and T
       const browser = await Chromium.launch({ flags });
       try {
         const page = await browser.newPage();
+        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_DRAWS });
         await page.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_FRAMES });
         if (script) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: script });
         if (throttle) await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });

@@ -18,6 +18,7 @@ import { after, before, describe, test } from 'node:test';
 import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
+import { COUNT_DRAWS, WINDOW_OPEN } from './program_page.mjs';
 import { serve } from './static_server.mjs';
 import { PATTERN_COUNT } from './pattern_count.mjs';
 
@@ -36,16 +37,6 @@ const DEVICES = [
 const PHONE = DEVICES[0];
 const DESKTOP = DEVICES[3];
 
-const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
-// Counts the pictures drawn into the canvas, from the page's first script on.
-const COUNT_DRAWS = `(() => {
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  window.draws = 0;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    ++window.draws;
-    return put.apply(this, args);
-  };
-})();`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const text = (page, id) => page.evaluate(`document.getElementById('${id}').textContent`);
 const linkHref = (page) => page.evaluate(`document.getElementById('download').href`);

@@ -112,19 +112,21 @@ export async function shownPicture(page) {
   };
 }
 
-// The canvas's own pixels just after the next animation frame, when the page has drawn, and the
-// page's time then (`at`, in ms); `rotation(picture, options)` is matchRotation's answer for them.
+// The canvas's own pixels and the page's time (`at`, in ms) when they were drawn, from a page
+// that runs COUNT_DRAWS (program_page.mjs); `rotation(picture, options)` is matchRotation's
+// answer for them. The time is the drawing's, not the grab's: a picture is on the canvas until
+// the next is drawn, however late the grab comes.
 export async function grabCanvas(page) {
-  const grab = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => {
-    const at = performance.now();
+  const grab = await page.evaluate(`(() => {
+    const at = window.lastDrawAt;
     const canvas = document.getElementById('picture');
     const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < rgba.length; i += 0x8000) {
       text += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
     }
-    resolve({ at, width: canvas.width, height: canvas.height, rgba: btoa(text) });
-  }))`);
+    return { at, width: canvas.width, height: canvas.height, rgba: btoa(text) };
+  })()`);
   const rgba = Buffer.from(grab.rgba, 'base64');
   const shot = {
     width: grab.width,

@@ -17,11 +17,11 @@ import { after, before, describe, test } from 'node:test';
 import { readBmp } from './bmp.mjs';
 import { Chromium } from './chromium.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
+import { WINDOW_OPEN } from './program_page.mjs';
 import { serve } from './static_server.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
-const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
 const PHONE = { width: 390, height: 844, ratio: 1, touch: true };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const NOT_KEPT = /^This picture was not kept in the browser's storage \(.+\); it can still be downloaded\.$/;

@@ -13,20 +13,18 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { readBmp } from './bmp.mjs';
-import { Chromium } from './chromium.mjs';
+import { openProgramPage, WINDOW_OPEN } from './program_page.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
-import { serve } from './static_server.mjs';
 import { PATTERN_COUNT } from './pattern_count.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const RENDER = process.env.TINTFLUX_RENDER;
 const PRESSES = PATTERN_COUNT + 1;
-// The program has opened its window: the canvas holds its client area.
-const WINDOW_OPEN = `document.getElementById('picture').width === 319`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_WEB and TINTFLUX_RENDER' : false }, () => {
   let renders;
+  let opened;
   let server;
   let browser;
   let page;
@@ -37,16 +35,12 @@ describe('the web build in Chromium', { skip: !WEB || !RENDER ? 'needs TINTFLUX_
     renders = mkdtempSync(join(tmpdir(), 'tintflux-renders-'));
     const rendered = spawnSync(RENDER, ['--presses', String(PRESSES), renders]);
     assert.equal(rendered.status, 0, String(rendered.stderr));
-    server = await serve(WEB);
-    browser = await Chromium.launch();
-    page = await browser.newPage();
-    await page.goto(server.url);
-    await page.waitFor(WINDOW_OPEN, 30000, 'the window');
+    opened = await openProgramPage(WEB);
+    ({ server, browser, page } = opened);
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.close();
+    await opened?.close();
     if (renders) rmSync(renders, { recursive: true, force: true });
   });
 

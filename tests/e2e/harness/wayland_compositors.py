@@ -47,13 +47,15 @@ def end_group(process):
 
 
 class Sway:
-    """sway with one 1024 x 768 output. By default it tiles a window to the whole output, as
-    people run it; `floating`: windows keep the size they ask for, at the output's top left
-    without a border, so that the client area is where sway says the window is."""
+    """sway with one output of 1024 x 768 points at `scale` (a whole number or a fraction). By
+    default it tiles a window to the whole output, as people run it; `floating`: windows keep
+    the size they ask for, at the output's top left without a border, so that the client area
+    is where sway says the window is."""
     name = "sway (wlroots, headless, pixman)"
 
-    def __init__(self, floating=False):
+    def __init__(self, floating=False, scale=1):
         self.floating = floating
+        self.scale = scale
 
     @staticmethod
     def missing_tools():
@@ -66,7 +68,8 @@ class Sway:
         os.chmod(self.folder, 0o700)
         config = os.path.join(self.folder, "config")
         with open(config, "w") as f:
-            f.write("output HEADLESS-1 resolution 1024x768 position 0 0\n")
+            f.write(f"output HEADLESS-1 resolution {round(1024 * self.scale)}x"
+                    f"{round(768 * self.scale)} position 0 0 scale {self.scale}\n")
             if self.floating:
                 f.write("default_border none\ndefault_floating_border none\n"
                         "for_window [title=\".*\"] floating enable, move position 0 0\n")
@@ -115,8 +118,9 @@ class Sway:
         return started.wait_for_window(program, lambda: self.window_geometry(title), timeout)
 
     def screenshot(self):
-        """(width, height, packed RGB rows) of the whole output, from grim."""
-        ppm = subprocess.run(["grim", "-t", "ppm", "-"], env=self.env(), **self.user(),
+        """(width, height, packed RGB rows) of the whole output in its own pixels, from grim."""
+        ppm = subprocess.run(["grim", "-s", str(self.scale), "-t", "ppm", "-"], env=self.env(),
+                             **self.user(),
                              check=True, capture_output=True, timeout=60).stdout
         _, size, _, pixels = ppm.split(b"\n", 3)  # P6, "width height", 255, the rows
         width, height = (int(n) for n in size.split())
@@ -236,8 +240,12 @@ class KWin(OnASessionBus):
     def _capture(self, method, *args):
         """(metadata, raw pixels) of one of KWin's screenshots."""
         reading, writing = os.pipe()
+
+        def read():
+            with os.fdopen(reading, "rb") as pipe:
+                return pipe.read()
         with ThreadPoolExecutor(1) as reader:
-            pixels = reader.submit(lambda: os.fdopen(reading, "rb").read())
+            pixels = reader.submit(read)
             try:
                 answer = self._call("/org/kde/KWin/ScreenShot2",
                                     f"org.kde.KWin.ScreenShot2.{method}", *args, pipe=writing)

@@ -9,9 +9,9 @@
 // a clock the page can hold (canvas_display.js); waiting for input or a timeout by giving the
 // page back its event loop (ASYNCIFY), so that the page stays responsive while the program
 // blocks in its message loop. While the page is seen, a wait with a timeout lasts until the
-// browser's next animation frame, whatever the timeout: the message loop then delivers every
-// tick due since, and the latest picture is drawn once, as the program goes back to waiting.
-// Nothing is drawn while the page is hidden.
+// middle of the display's frame in which it is over: the message loop then delivers every tick
+// due since, and the latest picture is drawn once, as the program goes back to waiting, at most
+// once a frame. Nothing is drawn while the page is hidden.
 // Does not support: more than one window, closing the window (closing the page ends it),
 // resizing, minimizing.
 //

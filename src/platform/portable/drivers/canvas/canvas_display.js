@@ -29,6 +29,43 @@ mergeInto(LibraryManager.library, {
   },
   $CanvasClock__postset: 'Module.setShowHeld = (held) => CanvasClock.setHeld(held);',
 
+  // The display's frames as the page last saw them: how far apart they come and when one began,
+  // from the times of two animation frames in a row, seen anew every few seconds (the frame rate
+  // changes with the screen, and with how busy the page is). The program is woken by a timer in
+  // the middle of a frame, so that the picture it draws then is on the screen at the next one:
+  // waking at every animation frame instead makes the browser run its whole rendering of the page
+  // for each, which costs the renderer more than drawing the picture does.
+  $CanvasFrames: {
+    SEEN_AGAIN_MS: 2000,
+    // Two frames further apart were not in a row (the page was hidden, or its main thread stuck).
+    LONGEST_INTERVAL_MS: 100,
+    interval: 1000 / 60,
+    began: 0,
+    seenAt: -Infinity,
+    looking: false,
+    // Looks at the next two animation frames, unless it did so lately or is doing so.
+    see: function () {
+      const frames = CanvasFrames;
+      if (frames.looking || performance.now() - frames.seenAt < frames.SEEN_AGAIN_MS) return;
+      frames.looking = true;
+      requestAnimationFrame((first) => requestAnimationFrame((second) => {
+        if (second - first <= frames.LONGEST_INTERVAL_MS) {
+          frames.interval = second - first;
+          frames.began = second;
+        }
+        frames.seenAt = performance.now();
+        frames.looking = false;
+      }));
+    },
+    // The first middle of a frame at or after `time`.
+    middleAfter: function (time) {
+      const frames = CanvasFrames;
+      if (!(frames.interval > 0)) return time;
+      const middle = frames.began + frames.interval / 2;
+      return middle + Math.ceil((time - middle) / frames.interval) * frames.interval;
+    },
+  },
+
   CanvasViewportWidth: function () {
     return document.documentElement.clientWidth;
   },
@@ -55,7 +92,7 @@ mergeInto(LibraryManager.library, {
     }
     // The cheapest way to show a new picture of 319 x 239 pixels every frame, as measured
     // (bench/web/): a canvas in the processor's memory (willReadFrequently), with no GPU texture
-    // to fill anew, handed to the compositor without waiting for the page's own frame
+    // to fill anew, handed to the compositor as it is drawn, with no rendering of the page
     // (desynchronized).
     if (!Module.canvasDisplayContext) {
       const canvas = document.getElementById('picture');
@@ -74,12 +111,12 @@ mergeInto(LibraryManager.library, {
   // negative timeout: only CanvasWake() ends it). While the show is held, only a step it may take
   // ends the wait by itself.
   //
-  // The page is drawn once per animation frame: while it is seen, a wait with a timeout ends at
-  // the next frame, whatever the timeout, and the program takes every step that fell due since,
-  // a hundred a second on the program's clock however many frames the browser shows. Where the
-  // browser holds frames back (a hidden page, a frame scrolled out of sight), the wait ends at
-  // most twice a second and the steps due are taken then.
-  CanvasSleep__deps: ['$CanvasClock'],
+  // The page is drawn at most once per frame of the display: while it is seen, a wait with a
+  // timeout lasts until the middle of the frame in which it is over, and the program takes every
+  // step that fell due since, a hundred a second on the program's clock however many frames the
+  // browser shows. While the page is hidden, the wait lasts at least half a second and the steps
+  // due are taken then.
+  CanvasSleep__deps: ['$CanvasClock', '$CanvasFrames'],
   CanvasSleep: function (timeoutMs) {
     const UNSEEN_WAIT_MS = 500;
     const clock = CanvasClock;
@@ -94,18 +131,21 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (timeoutMs >= 0 && !clock.held) clock.step = false; // the step comes by itself
-      let frame;
       let timer;
       const wake = () => {
-        cancelAnimationFrame(frame);
         clearTimeout(timer);
         clock.wake = undefined;
         wakeUp();
       };
       clock.wake = () => queueMicrotask(wake);
       if (timeoutMs < 0 || clock.held) return;
-      if (!document.hidden) frame = requestAnimationFrame(wake);
-      timer = setTimeout(wake, Math.max(timeoutMs, UNSEEN_WAIT_MS));
+      const now = performance.now();
+      let until = now + Math.max(timeoutMs, UNSEEN_WAIT_MS);
+      if (!document.hidden) {
+        CanvasFrames.see();
+        until = CanvasFrames.middleAfter(now + timeoutMs);
+      }
+      timer = setTimeout(wake, Math.ceil(until - now));
     });
   },
 

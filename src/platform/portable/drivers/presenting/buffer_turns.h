@@ -18,10 +18,13 @@ class BufferTurns {
   // The buffer to draw into now, which becomes the current one.
   std::optional<int> Next();
   int Current() const { return current; }
+  // Whether the server may still be reading `buffer`.
+  bool Reading(int buffer) const { return reading[buffer]; }
   const ScreenBox& Lacking(int buffer) const { return lacking[buffer]; }
   // What the current buffer lacked has been copied into it.
   void CaughtUp() { lacking[current] = {}; }
-  // `area` of the current buffer went to the server, all it lacked drawn.
+  // The current buffer went to the server, all it lacked drawn, with `area` changed: the other
+  // one now lacks `area`, and nothing of what this one only caught up on.
   void Sent(const ScreenBox& area);
   // The server has said it finished reading `buffer`.
   void Done(int buffer) { reading[buffer] = false; }

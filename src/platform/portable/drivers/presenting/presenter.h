@@ -24,6 +24,9 @@ class Presenter {
   // Whether the screen still shows what is sent (a compositor that has long not asked for the
   // next picture does not show the window).
   virtual bool Shown(Clock::time_point) const { return true; }
+  // Whether the last picture waits for the compositor's answer, which comes with its next
+  // refresh (a Wayland frame callback).
+  virtual bool AwaitsAnswer() const { return false; }
   // The size in pixels of what the picture is placed on, updated from the screen where it has
   // its own idea of it; true if it changed, and everything must be sent again.
   virtual bool Measure(int& screenWidth, int& screenHeight) = 0;

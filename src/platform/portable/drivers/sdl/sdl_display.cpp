@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/portable/display/key_characters.h"
+#include "platform/portable/drivers/presenting/answer_phase.h"
 #include "platform/portable/drivers/presenting/integer_scaling.h"
 #include "platform/portable/drivers/sdl/desktop_scale.h"
 #include "platform/portable/drivers/sdl/native_handles.h"
@@ -148,9 +149,10 @@ class SdlDisplay final : public DisplayBackend {
                                          : WaitInSdl(timeout);
     if (woken.input) {
       SDL_Event event;
-      while (SDL_PollEvent(&event)) Handle(event);
-      if (serverWait) serverWait->Pumped();  // pumping reads from the server
+      while (SDL_PollEvent(&event)) Handle(event);  // the compositor's answers come with these
+      if (serverWait) serverWait->Pumped();         // pumping reads from the server
     }
+    if (woken.answerAwaited) FollowAnswerPhase(woken);
     // Until a window manager answers a full-screen request, its state is looked at every wake.
     for (const auto& [id, window] : windows) {
       if (window->AwaitsWindowManager()) window->FollowWindowManager();
@@ -371,10 +373,15 @@ class SdlDisplay final : public DisplayBackend {
     }
   }
 
-  // What ended a wait: input to pump, a signal that may have come.
+  // What ended a wait: input to pump, a signal that may have come. On Wayland also whether a
+  // window waited for the compositor's answer, whether the wait first slept without watching
+  // the connection (AnswerPhase), and when the connection woke it.
   struct Woken {
     bool input;
     bool signal;
+    bool answerAwaited = false;
+    bool quietFirst = false;
+    FramePacer::Clock::time_point at{};
   };
 
   // Sleeps on the X server's connection and the signal pipe, unless SDL holds events already.
@@ -386,9 +393,48 @@ class SdlDisplay final : public DisplayBackend {
 
   Woken WaitOnCompositor(int timeout) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return {true, false};
-    const wayland::CompositorWait::Woken woken =
-        compositorWait->Wait(timeout, signals.Descriptor());
-    return {woken.input, woken.other};
+    Woken woken{false, false, AnswerAwaited()};
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    if (const auto quiet = woken.answerAwaited ? answerPhase.QuietUntil(now) : std::nullopt) {
+      // Nothing can be sent before the answer: the ticks due meanwhile wait for it too.
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*quiet - now).count();
+      woken.quietFirst = true;
+      if (compositorWait->SleepApart(static_cast<int>(ms), signals.Descriptor())) {
+        return {false, true, true, true};
+      }
+      timeout = 0;  // what came meanwhile, without sleeping again
+    }
+    const wayland::CompositorWait::Woken came = compositorWait->Wait(timeout, signals.Descriptor());
+    woken.input = came.input;
+    woken.signal = came.other;
+    woken.at = FramePacer::Clock::now();
+    return woken;
+  }
+
+  bool AnswerAwaited() {
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    bool awaited = false;
+    for (const auto& [id, window] : windows) {
+      if (!window->AwaitsAnswer(now)) continue;
+      awaited = true;
+      answerPhase.SetRefreshInterval(window->RefreshInterval());
+    }
+    return awaited;
+  }
+
+  // Once SDL has dispatched what came: whether the answer was in.
+  void FollowAnswerPhase(const Woken& woken) {
+    if (woken.signal && !woken.input) return;
+    const bool answered = !AnswerAwaited();
+    if (woken.quietFirst) {
+      if (answered) {
+        answerPhase.InAtQuietEnd();
+      } else {
+        answerPhase.NotInAtQuietEnd();
+      }
+    } else if (answered && woken.input) {
+      answerPhase.CameAt(woken.at);
+    }
   }
 
   // SDL's own wait does not wake for our signal pipe, so it waits a little at a time.
@@ -404,6 +450,7 @@ class SdlDisplay final : public DisplayBackend {
   _XDisplay* x11 = nullptr;  // the X server's connection, when the windows are on X11
   std::optional<x11::ServerWait> serverWait;              // on it
   std::optional<wayland::CompositorWait> compositorWait;  // on Wayland
+  AnswerPhase answerPhase;                                // of the compositor's answers
   std::optional<ServerModifiers> serverModifiers;  // with the last key press, from the X server
   std::string scope;  // which display: running copies on other displays do not count
   WindowsById windows;

@@ -13,8 +13,9 @@
 // Alt is held, where Windows gives system characters instead); the close button, WM_DELETE_WINDOW,
 // SIGINT, SIGTERM, SIGHUP as close requests; the usable area of the main display; window classes
 // claimed across running copies through a lock file per user and display; waiting for input or a
-// timeout asleep in the kernel (on X11 on the server connection, elsewhere in
-// SDL_WaitEventTimeout).
+// timeout asleep in the kernel (on X11 on the server connection, on Wayland on the compositor's,
+// not watched until just after its answer to the last picture is due: a signal ends the sleep at
+// once, a key at the next refresh; elsewhere in SDL_WaitEventTimeout).
 //
 // On X11 the framebuffer is plain shared memory; the accelerated path is off because in a
 // virtual X server it is software OpenGL at many times the cost. On Wayland our wl_shm buffers

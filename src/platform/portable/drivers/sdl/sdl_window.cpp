@@ -258,24 +258,27 @@ bool SdlWindow::Send(const ScreenBox& area) {
                          Placement(), screenWidth, screenHeight);
 }
 
-// In full screen the picture is fitted and centred to the point, as the compositor sees it.
+// A compositor with an output scale (Wayland on a HiDPI screen) counts window sizes in points.
+// Where SDL gives the framebuffer in pixels, the blocks are drawn that much bigger; where it
+// gives it in points, its renderer enlarges it to the output's pixels without smoothing
+// (SDL_HINT_RENDER_SCALE_QUALITY). Either way the compositor never does.
+// On an output of whole scale, in full screen the picture is fitted and centred to the point,
+// as the compositor sees it. On an output of fractional scale a point is no whole number of
+// pixels, so the picture is fitted to the pixel, in a window as in full screen: each picture
+// pixel a block of the largest whole number of pixels at which it fits, centred on black (the
+// window's whole scale would ask for more pixels than its points hold).
 ScaledPlacement SdlWindow::Placement() const {
-  const int pixelsPerPoint = PixelsPerPoint();
+  int points = 0;
+  SDL_GetWindowSize(window, &points, nullptr);
+  const int pixelsPerPoint = points > 0 ? std::max(1, screenWidth / points) : 1;
+  if (points > 0 && screenWidth != points * pixelsPerPoint) {
+    return FitCentred(width, height, screenWidth, screenHeight);
+  }
   if (!fullscreen) return {scale * pixelsPerPoint, 0, 0};
   const ScaledPlacement inPoints =
       FitCentred(width, height, screenWidth / pixelsPerPoint, screenHeight / pixelsPerPoint);
   return {inPoints.scale * pixelsPerPoint, inPoints.left * pixelsPerPoint,
           inPoints.top * pixelsPerPoint};
-}
-
-// A compositor with an output scale (Wayland on a HiDPI screen) counts window sizes in points
-// of that many pixels each. Where SDL gives the framebuffer in pixels, the blocks are drawn that
-// much bigger; where it gives it in points, its renderer enlarges it to the output's pixels
-// without smoothing (SDL_HINT_RENDER_SCALE_QUALITY). Either way the compositor never does.
-int SdlWindow::PixelsPerPoint() const {
-  int points = 0;
-  SDL_GetWindowSize(window, &points, nullptr);
-  return points > 0 ? std::max(1, screenWidth / points) : 1;
 }
 
 // In a window the client area follows the window's size, a partly shown block included; in

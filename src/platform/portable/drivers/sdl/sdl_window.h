@@ -60,6 +60,11 @@ class SdlWindow final : public NativeWindow {
   bool Seen(FramePacer::Clock::time_point now) const {
     return CanBeSeen() && presenter->Shown(now);
   }
+  // Whether the window is seen and its last picture waits for the compositor's answer.
+  bool AwaitsAnswer(FramePacer::Clock::time_point now) const {
+    return Seen(now) && presenter->AwaitsAnswer();
+  }
+  FramePacer::Clock::duration RefreshInterval() const { return pacer.Interval(); }
   // How long until the screen's next refresh that has not had its picture.
   FramePacer::Clock::duration UntilRefresh(FramePacer::Clock::time_point now) const {
     return pacer.UntilNextRefresh(now);
@@ -104,7 +109,6 @@ class SdlWindow final : public NativeWindow {
   ScaledPlacement Placement() const;
   void RefreshRateChanged();
   void Resized(int screenWidth, int screenHeight);
-  int PixelsPerPoint() const;
   WindowState CurrentState() const;
   void Report(WindowState state);
 

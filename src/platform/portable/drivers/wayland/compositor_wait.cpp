@@ -24,4 +24,9 @@ CompositorWait::Woken CompositorWait::Wait(int timeoutMs, int otherDescriptor) {
   return {waits[0].revents != 0, waits[1].revents != 0};
 }
 
+bool CompositorWait::SleepApart(int timeoutMs, int otherDescriptor) {
+  pollfd wait{otherDescriptor, POLLIN, 0};
+  return poll(&wait, 1, timeoutMs) > 0;
+}
+
 }  // namespace portable::wayland

@@ -20,6 +20,9 @@ class CompositorWait {
   };
   // `timeoutMs` < 0: until something comes.
   Woken Wait(int timeoutMs, int otherDescriptor);
+  // Sleeps on the other descriptor alone, what the compositor sends meanwhile left for the next
+  // Wait; true if the descriptor woke it.
+  static bool SleepApart(int timeoutMs, int otherDescriptor);
 
  private:
   wl_display* display;

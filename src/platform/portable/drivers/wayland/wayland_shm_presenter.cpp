@@ -158,7 +158,7 @@ bool WaylandShmPresenter::Send(const PixelRows* picture, const ScreenBox& area, 
   frames.Sending(Clock::now());
   wl_surface_commit(surface);
   wl_display_flush(display);
-  turns.Sent(drawn);
+  turns.Sent(changed);  // the other buffer lacks what changed, not what this one caught up on
   return true;
 }
 

@@ -5,9 +5,10 @@
 // scale (set_buffer_scale), so no compositor filter ever touches it, and no OpenGL or EGL library
 // is needed to show it.
 //
-// Does not support: fractional output scales (wp_fractional_scale_v1 and wp_viewporter): the
-// surface's integer buffer scale is what SDL reports; compositors without wl_shm, where Open()
-// returns null and SDL's framebuffer stands in.
+// On an output of fractional scale SDL's own viewport (wp_viewporter) makes the surface's pixels
+// the output's, at buffer scale 1; where the picture goes in them is the window's placement.
+// Does not support: compositors without wl_shm, where Open() returns null and SDL's framebuffer
+// stands in.
 #pragma once
 
 #include <array>
@@ -47,6 +48,7 @@ class WaylandShmPresenter final : public Presenter {
 
   bool Ready(Clock::time_point now) override;
   bool Shown(Clock::time_point now) const override { return !frames.Overdue(now); }
+  bool AwaitsAnswer() const override { return frames.Waiting(); }
   bool Measure(int& screenWidth, int& screenHeight) override;
   std::optional<PixelRows> DirectTarget(const ScaledPlacement&) override { return std::nullopt; }
   std::optional<PixelRows> LastDirect(const ScaledPlacement&) const override {

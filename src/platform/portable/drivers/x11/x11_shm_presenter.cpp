@@ -223,10 +223,14 @@ void X11ShmPresenter::ReleaseBuffers() {
   for (auto& buffer : buffers) buffer.reset();
 }
 
-// The server answers in order; reading whatever has arrived never blocks.
+// The server answers in order; reading whatever has arrived never blocks. The connection is the
+// presenter's own and carries nothing else, so one read is taken apart event by event
+// (XCheckTypedEvent would read the connection again for every event it does not find).
 void X11ShmPresenter::TakeCompletions() {
-  XEvent event;
-  while (XCheckTypedEvent(server->display, server->completionEvent, &event)) {
+  for (int queued = XEventsQueued(server->display, QueuedAfterReading); queued > 0; --queued) {
+    XEvent event;
+    XNextEvent(server->display, &event);
+    if (event.type != server->completionEvent) continue;
     const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
     for (int buffer = 0; buffer < 2; ++buffer) {
       if (buffers[buffer] != nullptr && buffers[buffer]->segment.shmseg == completion.shmseg) {
@@ -238,7 +242,7 @@ void X11ShmPresenter::TakeCompletions() {
 
 std::optional<X11ShmPresenter::Frame> X11ShmPresenter::Acquire() {
   if (buffers[0] == nullptr) return std::nullopt;
-  TakeCompletions();
+  if (turns.Reading(turns.Current())) TakeCompletions();  // the buffer sent last is wanted
   const std::optional<int> next = turns.Next();
   if (!next) return std::nullopt;
   return Frame{buffers[*next]->Rows(), turns.Lacking(*next)};

@@ -6,29 +6,23 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { Chromium } from '../../../../web/chromium.mjs';
-import { serve } from '../../../../web/static_server.mjs';
+import { openProgramPage } from '../../../../web/program_page.mjs';
 
 const WEB = process.env.TINTFLUX_WEB;
 const META = 4; // the DevTools protocol's bit for the Meta key
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('the canvas display', { skip: !WEB ? 'needs TINTFLUX_WEB' : false }, () => {
-  let server;
-  let browser;
+  let opened;
   let page;
 
   before(async () => {
-    server = await serve(WEB);
-    browser = await Chromium.launch();
-    page = await browser.newPage();
-    await page.goto(server.url);
-    await page.waitFor(`document.getElementById('picture').width === 319`, 30000, 'the window');
+    opened = await openProgramPage(WEB);
+    page = opened.page;
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.close();
+    await opened?.close();
   });
 
   const linkHref = () => page.evaluate(`document.getElementById('download').href`);
