@@ -117,6 +117,12 @@ class Sway:
     def window_of(self, program, title="WindowEngine", timeout=started.WINDOW_APPEARS):
         return started.wait_for_window(program, lambda: self.window_geometry(title), timeout)
 
+    def minimize(self, title="WindowEngine"):
+        """sway minimizes nothing; its scratchpad takes a window off the screen as minimizing
+        does."""
+        subprocess.run(["swaymsg", f'[title="{title}"] move scratchpad'], env=self._ipc(),
+                       **self.user(), check=True, capture_output=True, timeout=60)
+
     def screenshot(self):
         """(width, height, packed RGB rows) of the whole output in its own pixels, from grim."""
         ppm = subprocess.run(["grim", "-s", str(self.scale), "-t", "ppm", "-"], env=self.env(),
