@@ -152,7 +152,8 @@ class SharpAtEveryOutputScale(OnACompositor, unittest.TestCase):
              ("sway", 1.5, (), (319, 239), (319, 239)),
              ("sway", 1.5, ("--scale", "2"), (638, 478), (319, 239)),
              ("sway", 1.5, ("--fullscreen",), (1024, 768), (319, 239)),
-             ("kwin", 1.5, (), (319, 239), (319, 239))]
+             ("kwin", 1.5, (), (319, 239), (319, 239)),
+             ("kwin", 1.25, (), (319, 239), (319, 239))]
     SESSIONS = {"sway": lambda scale: Sway(floating=True, scale=scale),
                 "kwin": lambda scale: KWin(scale=scale)}
 
