@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Measures the running viewer on headless Wayland compositors (Weston with pixman, sway with
-wlroots' pixman renderer as an unprivileged user, tiled as people run it, GNOME's mutter, KDE's
-KWin) and, beside them, on X11 (Xvfb with Openbox): the CPU it uses while it cycles (and its ratio
-to the X11 viewer's), its wake-ups a second (voluntary context switches of all its threads) while
-its window is shown, covered whole by a full-screen window and minimized (where the session has a
-way to minimize: X11, and sway's scratchpad), its peak resident memory, and whether any OpenGL,
-EGL or Mesa driver library is mapped. A compositor that cannot start is skipped with the reason.
+wlroots' pixman renderer as an unprivileged user, tiled as people run it and floating at the
+window's own size, GNOME's mutter, KDE's KWin) and, beside them, on X11 (Xvfb with Openbox): the
+CPU it uses while it cycles (and its ratio to the X11 viewer's), its wake-ups a second
+(voluntary context switches of all its threads) while its window is shown, covered whole by a
+full-screen window and minimized (where the session has a way to minimize: X11, and sway's
+scratchpad), its peak resident memory, and whether any OpenGL, EGL or Mesa driver library is
+mapped. A compositor that cannot start is skipped with the reason.
 The compositors take turns, round after round; each figure is the median of its rounds.
 
 usage: PYTHONPATH=tests/e2e bench/viewer_on_wayland.py TINTFLUX WESTON_TEST_SEAT_MODULE
@@ -130,7 +131,7 @@ def main():
             for compositor in (X11(),
                                Session("Weston 10 (headless, pixman)",
                                        lambda: weston_session.WestonHeadless(args.seat)),
-                               Sway(), Mutter(), KWin()):
+                               Sway(), Sway(floating=True), Mutter(), KWin()):
                 for label, viewer in viewers:
                     name = compositor.name + label
                     try:
@@ -141,7 +142,7 @@ def main():
                         results[name] = f"skipped: {problem}"
     print(f"Median of {args.rounds} rounds of {args.seconds:.0f} s each; CPU while shown; "
           f"wake-ups a second shown, covered, minimized")
-    print(f"{'':50} {'CPU':>7} {'× X11':>6} {'shown':>6} {'covered':>8} {'minimized':>10} "
+    print(f"{'':56} {'CPU':>7} {'× X11':>6} {'shown':>6} {'covered':>8} {'minimized':>10} "
           f"{'peak RSS':>9}  GL/EGL mapped")
     x11 = results.get(X11().name)
     x11_cpu = statistics.median(r[0]["shown"].cpu for r in x11) if isinstance(x11, list) else None
@@ -152,13 +153,13 @@ def main():
 
     for name, rounds in results.items():
         if isinstance(rounds, str):
-            print(f"{name:50} {rounds}")
+            print(f"{name:56} {rounds}")
             continue
         cpu = statistics.median(r[0]["shown"].cpu for r in rounds)
         memory = max(r[1] for r in rounds) / 1024
         mapped = sorted(set().union(*(r[2] for r in rounds))) or "none"
         ratio = f"{cpu / x11_cpu:5.2f}×" if x11_cpu else "     –"
-        print(f"{name:50} {100 * cpu:6.2f}% {ratio} {wakes(rounds, 'shown'):>6} "
+        print(f"{name:56} {100 * cpu:6.2f}% {ratio} {wakes(rounds, 'shown'):>6} "
               f"{wakes(rounds, 'covered'):>8} {wakes(rounds, 'minimized'):>10} "
               f"{memory:6.1f} MiB  {mapped}")
 
