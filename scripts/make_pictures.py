@@ -16,10 +16,12 @@ same bytes on every run:
   and below each table the line that shows its chart (written into docs/benchmarks.md when FOLDER
   is docs/pictures, the default).
 
-The renderer defaults to build/release's (scripts/run.sh builds it), the web build's page to
-build/web/site (scripts/build-web.sh makes it); with --no-web, or where that page, Node or
-Chromium is missing, phone.png is left as it is, and the script says so. It needs Pillow
-(Debian's python3-pil); it runs itself again under Debian's python3 when the first one has none.
+The renderer defaults to build/release's (scripts/run.sh builds it). phone.png is made only with
+--web SITE, the page folder of a web build of this tree (scripts/build-web.sh makes
+build/web/site), so that a run for the other pictures never writes it from an older page;
+without --web it is left as it is, and where SITE, Node or Chromium is missing the script says so
+and leaves it too. It needs Pillow (Debian's python3-pil); it runs itself again under Debian's
+python3 when the first one has none.
 """
 import argparse
 import os
@@ -320,9 +322,8 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--render", default=os.path.join(ROOT, "build", "release", "src",
                                                          "render", "tintflux-render"))
-    parser.add_argument("--web", default=os.path.join(ROOT, "build", "web", "site"),
-                        help="the web build's page folder, for phone.png")
-    parser.add_argument("--no-web", action="store_true", help="leave phone.png as it is")
+    parser.add_argument("--web", metavar="SITE",
+                        help="a web build's page folder (build/web/site), for phone.png")
     parser.add_argument("--out", default=PICTURES)
     args = parser.parse_args()
     out = os.path.abspath(args.out)
@@ -333,7 +334,7 @@ def main():
         loop(renderer, os.path.join(out, "loop.webp"))
         contact_sheet(renderer, os.path.join(out, "contact-sheet.png"))
         screensaver(renderer, os.path.join(out, "screensaver.png"))
-        if not args.no_web:
+        if args.web:
             site = os.path.abspath(args.web)
             missing = missing_for_phone(site)
             if missing:

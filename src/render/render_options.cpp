@@ -29,14 +29,13 @@ from program start).
   --help        show this text
   --version     show the version of tintflux
 
-OUTDIR is created if needed. The press files take their names all at once, after every
-picture is written and on the disk: whatever ends the run, the names it writes hold
-all that they held before or all of its pictures, once it has ended (after SIGKILL or a
-power cut: once the next run into OUTDIR has started, which first completes the cut
-commit from its journal). Other files are left alone. SIGINT, SIGTERM and SIGHUP end
-the run at once with nothing written, unless its pictures are being put in place,
-which then finishes. Runs into one OUTDIR at once take turns to put theirs in place:
-the folder ends with the whole set of the run that committed last.
+OUTDIR is created if needed. Each picture is written into a new hidden temporary
+beside it, flushed to the disk and renamed over the old one: whatever ends the run
+(SIGKILL and a power cut included), every press file is whole, as it was before or
+as the run made it. Other files are left alone; temporaries a killed run left are
+removed by the next run into OUTDIR. SIGINT, SIGTERM and SIGHUP end the run at once;
+the pictures already written stay. Runs into one OUTDIR take turns on the lock file
+OUTDIR/.tintflux-render.lock: the folder ends with the whole set of the last run.
 
 Exit status: 0 when every file was written, 2 for a bad argument or an OUTDIR that cannot be
 created or written, 130 when interrupted, 1 for any other failure (standard output that

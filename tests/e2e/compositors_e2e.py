@@ -14,6 +14,7 @@ import unittest
 from harness import driver, programs, shots, started
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
+from harness.fitted import PICTURE_SIZE
 from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanitized
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
@@ -108,6 +109,38 @@ class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
     screenshot_name = "kwin"
 
 
+class TiledOnSway(OnACompositor, unittest.TestCase):
+    """sway tiles the window to the whole output, as people run it: the program's client area is
+    the tile, the picture at its top left and white beyond it, in every picture the two buffers
+    take turns to show."""
+    compositor = Sway()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.start_picture = Bmp(programs.start_picture(RENDER))
+
+    def test_white_beyond_the_cycling_picture(self):
+        session = self.open_session()
+        viewer = self.start_viewer(session)
+        self.addCleanup(viewer.stop)
+        left, top, width, height = session.window_of(viewer)
+        self.assertGreater((width, height), PICTURE_SIZE)
+        self.wait_for_our_buffers(viewer)
+        seen = set()
+        for _ in range(8):
+            shot = shots.crop(session.screenshot(), left, top, width, height)
+            picture = shots.crop(shot, 0, 0, *PICTURE_SIZE)
+            seen.add(wait_until(lambda: matching_rotation(picture, self.start_picture), 0.0))
+            beside = shots.crop(shot, PICTURE_SIZE[0], 0, width - PICTURE_SIZE[0], height)[2]
+            below = shots.crop(shot, 0, PICTURE_SIZE[1], width, height - PICTURE_SIZE[1])[2]
+            self.assertEqual(beside.count(255), len(beside), "not white right of the picture")
+            self.assertEqual(below.count(255), len(below), "not white below the picture")
+        shots.save_png(session.screenshot(), SCREENSHOTS, "sway-tiled")
+        self.assertNotIn(None, seen, "a screenshot did not show pattern 0 through a rotation")
+        self.assertGreater(len(seen), 1, "the colours did not move")
+        self.expect_no_opengl_and_clean_end(viewer)
+
+
 class SharpAtEveryOutputScale(OnACompositor, unittest.TestCase):
     """On an output of whole scale N each picture pixel is N x N pixels of one colour; on one of
     fractional scale (sway 1.7 sizes the buffer through wp_viewporter; KWin 5.27 also offers
@@ -119,7 +152,8 @@ class SharpAtEveryOutputScale(OnACompositor, unittest.TestCase):
              ("sway", 1.5, (), (319, 239), (319, 239)),
              ("sway", 1.5, ("--scale", "2"), (638, 478), (319, 239)),
              ("sway", 1.5, ("--fullscreen",), (1024, 768), (319, 239)),
-             ("kwin", 1.5, (), (319, 239), (319, 239))]
+             ("kwin", 1.5, (), (319, 239), (319, 239)),
+             ("kwin", 1.25, (), (319, 239), (319, 239))]
     SESSIONS = {"sway": lambda scale: Sway(floating=True, scale=scale),
                 "kwin": lambda scale: KWin(scale=scale)}
 

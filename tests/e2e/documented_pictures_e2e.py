@@ -32,8 +32,7 @@ class DocumentedPicturesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.made = tempfile.mkdtemp(prefix="tintflux-pictures-test-")
-        web = ["--web", os.path.join(os.path.abspath(OPTIONS.web), "site")] if OPTIONS.web \
-            else ["--no-web"]
+        web = ["--web", os.path.join(os.path.abspath(OPTIONS.web), "site")] if OPTIONS.web else []
         made = subprocess.run([sys.executable, os.path.join(SOURCE, "scripts", "make_pictures.py"),
                                "--render", os.path.abspath(OPTIONS.render), "--out", cls.made,
                                *web], timeout=600, stderr=subprocess.PIPE, text=True)

@@ -63,8 +63,9 @@ TEST(RenderOptions, HelpStatesTheCountsAndTheGuarantee) {
   EXPECT_NE(help.find("1 ... 999 (default 44: every pattern once)"), std::string::npos);
   EXPECT_NE(help.find("each side 1 ... 16384"), std::string::npos);
   EXPECT_NE(help.find("SIGHUP"), std::string::npos);
-  EXPECT_NE(help.find("the next run into OUTDIR has started, which first completes"),
-            std::string::npos);
+  EXPECT_NE(help.find("every press file is whole, as it was before"), std::string::npos);
+  EXPECT_NE(help.find("OUTDIR/.tintflux-render.lock"), std::string::npos);
+  EXPECT_EQ(help.find("journal"), std::string::npos);
   for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
     end = help.find('\n', start);
     EXPECT_LE(end - start, 100u) << help.substr(start, end - start);

@@ -56,6 +56,8 @@ class Sway:
     def __init__(self, floating=False, scale=1):
         self.floating = floating
         self.scale = scale
+        if floating:
+            self.name = "sway (wlroots, headless, pixman, floating)"
 
     @staticmethod
     def missing_tools():
@@ -97,7 +99,8 @@ class Sway:
             else None
 
     def window_geometry(self, title):
-        """(x, y, width, height) of the window with this title; None while there is none."""
+        """(x, y, width, height) of the client area of the window with this title; None while
+        there is none."""
         env = self._ipc()
         if env is None:
             return None
@@ -109,13 +112,20 @@ class Sway:
         while nodes:
             node = nodes.pop()
             if node.get("name") == title and node.get("pid"):
-                r = node["rect"]
-                return r["x"], r["y"], r["width"], r["height"]
+                r, inside = node["rect"], node["window_rect"]  # the client area in the frame
+                return r["x"] + inside["x"], r["y"] + inside["y"], inside["width"], \
+                    inside["height"]
             nodes += node.get("nodes", []) + node.get("floating_nodes", [])
         return None
 
     def window_of(self, program, title="WindowEngine", timeout=started.WINDOW_APPEARS):
         return started.wait_for_window(program, lambda: self.window_geometry(title), timeout)
+
+    def minimize(self, title="WindowEngine"):
+        """sway minimizes nothing; its scratchpad takes a window off the screen as minimizing
+        does."""
+        subprocess.run(["swaymsg", f'[title="{title}"] move scratchpad'], env=self._ipc(),
+                       **self.user(), check=True, capture_output=True, timeout=60)
 
     def screenshot(self):
         """(width, height, packed RGB rows) of the whole output in its own pixels, from grim."""

@@ -71,7 +71,9 @@ struct Brush : GdiObject {
 // A transfer from an 8-bit DIB keeps its indexes and the colour table as they were, and the
 // pixels are made from them only when somebody needs them: the owner when it shows the picture
 // (ExpandPending), any drawing or reading through Pixels(). A picture replaced before it is shown
-// thus never goes through the colour table, and one that cannot be seen never does.
+// thus never goes through the colour table, and one that cannot be seen never does. An owner that
+// shows pixels in an order of its own takes them with ShowInto, where the transfer goes through
+// the colour table once, straight into the owner's order, and keeps waiting.
 class Surface {
  public:
   virtual ~Surface() = default;
@@ -90,12 +92,21 @@ class Surface {
   void TakeIndexes(const RECT& area, const Bitmap& source, int sourceX, int sourceY);
   // Makes the pixels of the transfer that waits for them.
   void ExpandPending();
+  // Writes the Width() x Height() pixels, each as `convert` makes it from 0x00RRGGBB, into
+  // `shown`; the transfer that waits goes through its colour table converted and still waits.
+  void ShowInto(std::uint32_t* shown, std::uint32_t (*convert)(std::uint32_t));
 
  protected:
   // The pixels as they are, without what waits in indexes.
   virtual std::uint32_t* Storage() = 0;
 
  private:
+  // The part of the waiting transfer inside the client area (which may have shrunk since).
+  RECT PendingInside();
+  // Writes the indexes of `area` through `colors` into `out`, a client area's pixels.
+  void ExpandIndexes(const RECT& area, const std::array<std::uint32_t, 256>& colors,
+                     std::uint32_t* out);
+
   std::vector<BYTE> indexes;  // as wide as the client area was at the transfer
   int indexStride = 0;
   std::array<std::uint32_t, 256> pendingColors{};

@@ -41,17 +41,39 @@ void Surface::TakeIndexes(const RECT& area, const Bitmap& source, int sourceX, i
 
 void Surface::ExpandPending() {
   if (IsEmpty(pending)) return;
-  const RECT area = pending;
+  ExpandIndexes(PendingInside(), pendingColors, Storage());
   pending = {};
-  // The client area may have shrunk since the transfer.
-  const int right = std::min<int>(area.right, std::min(Width(), indexStride));
-  const int bottom = std::min<int>(area.bottom, Height());
-  std::uint32_t* pixels = Storage();
+}
+
+void Surface::ShowInto(std::uint32_t* shown, std::uint32_t (*convert)(std::uint32_t)) {
+  const RECT area = PendingInside();
   const int width = Width();
-  for (int y = area.top; y < bottom; ++y) {
+  const int height = Height();
+  // Where the transfer covers the client area, none of the pixels as they are is seen.
+  if (!Contains(area, RECT{0, 0, width, height})) {
+    const std::uint32_t* pixels = Storage();
+    std::transform(pixels, pixels + static_cast<std::size_t>(width) * height, shown, convert);
+  }
+  if (IsEmpty(area)) return;
+  std::array<std::uint32_t, 256> colors{};
+  std::transform(pendingColors.begin(), pendingColors.end(), colors.begin(), convert);
+  ExpandIndexes(area, colors, shown);
+}
+
+RECT Surface::PendingInside() {
+  if (IsEmpty(pending)) return {};
+  return RECT{pending.left, pending.top,
+              std::min<LONG>(pending.right, std::min(Width(), indexStride)),
+              std::min<LONG>(pending.bottom, Height())};
+}
+
+void Surface::ExpandIndexes(const RECT& area, const std::array<std::uint32_t, 256>& colors,
+                            std::uint32_t* out) {
+  const int width = Width();
+  for (int y = area.top; y < area.bottom; ++y) {
     const BYTE* in = indexes.data() + static_cast<std::size_t>(y) * indexStride;
-    std::uint32_t* out = pixels + static_cast<std::size_t>(y) * width;
-    for (int x = area.left; x < right; ++x) out[x] = pendingColors[in[x]];
+    std::uint32_t* row = out + static_cast<std::size_t>(y) * width;
+    for (int x = area.left; x < area.right; ++x) row[x] = colors[in[x]];
   }
 }
 

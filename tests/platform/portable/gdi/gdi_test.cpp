@@ -36,6 +36,34 @@ HBITMAP MakeDib(Info8& info, BYTE** bits) {
   return bitmap;
 }
 
+// An 8-bit DIB, colour 1 0x112233 and colour 2 0x445566, selected into a memory context, and a
+// window context over a test surface: what the transfers to a window start from.
+struct DibAndWindow {
+  DibAndWindow(int dibWidth, int dibHeight, int windowWidth, int windowHeight)
+      : surface(windowWidth, windowHeight) {
+    Info8 info = MakeInfo(dibWidth, dibHeight, 8);
+    info.colors[1] = {0x33, 0x22, 0x11, 0};
+    info.colors[2] = {0x66, 0x55, 0x44, 0};
+    bitmap = MakeDib(info, &bits);
+    memory = CreateCompatibleDC(nullptr);
+    SelectObject(memory, bitmap);
+    window = portable::CreateSurfaceDC(&surface);
+  }
+  ~DibAndWindow() {
+    portable::DeleteSurfaceDC(window);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+  }
+  DibAndWindow(const DibAndWindow&) = delete;
+  DibAndWindow& operator=(const DibAndWindow&) = delete;
+
+  TestSurface surface;
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = nullptr;
+  HDC memory = nullptr;
+  HDC window = nullptr;
+};
+
 }  // namespace
 
 TEST(CreateDIBSection, MakesZeroedBlocksWithPaddedRows) {
@@ -57,19 +85,11 @@ TEST(CreateDIBSection, MakesZeroedBlocksWithPaddedRows) {
 }
 
 TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
-  Info8 info = MakeInfo(3, 2, 8);
-  info.colors[1] = {0x33, 0x22, 0x11, 0};
-  info.colors[2] = {0x66, 0x55, 0x44, 0};
-  BYTE* bits = nullptr;
-  HBITMAP bitmap = MakeDib(info, &bits);
+  DibAndWindow transfer(3, 2, 2, 2);
+  auto& [surface, bits, bitmap, memory, window] = transfer;
   // Bottom-up: the first stored row is the picture's bottom row.
   bits[0] = 2;      // (0, 1)
   bits[4 + 2] = 1;  // (2, 0)
-  HDC memory = CreateCompatibleDC(nullptr);
-  SelectObject(memory, bitmap);
-
-  TestSurface surface(2, 2);
-  HDC window = portable::CreateSurfaceDC(&surface);
   ASSERT_TRUE(BitBlt(window, 0, 0, 3, 2, memory, 1, 0, SRCCOPY));
   EXPECT_EQ(surface.At(0, 0), 0x000000u);  // source (1, 0)
   EXPECT_EQ(surface.At(1, 0), 0x112233u);  // source (2, 0)
@@ -89,22 +109,11 @@ TEST(BitBlt, MapsIndexesThroughTheCurrentTableAndClips) {
   EXPECT_EQ(surface.At(0, 0), 0xFF0000u) << "source (2, 0) through the changed table";
   EXPECT_EQ(surface.ChangedEdges(), (std::array<LONG, 4>{0, 0, 1, 1})) << "left of the window";
   EXPECT_FALSE(BitBlt(window, 0, 0, 1, 1, memory, 0, 0, 0));
-
-  portable::DeleteSurfaceDC(window);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
 }
 
 TEST(BitBlt, ShowsTheDibAsItWasAtTheTransferAndExpandsItOnlyWhenShown) {
-  Info8 info = MakeInfo(4, 1, 8);
-  info.colors[1] = {0x33, 0x22, 0x11, 0};
-  info.colors[2] = {0x66, 0x55, 0x44, 0};
-  BYTE* bits = nullptr;
-  HBITMAP bitmap = MakeDib(info, &bits);
-  HDC memory = CreateCompatibleDC(nullptr);
-  SelectObject(memory, bitmap);
-  TestSurface surface(4, 1);
-  HDC window = portable::CreateSurfaceDC(&surface);
+  DibAndWindow transfer(4, 1, 4, 1);
+  auto& [surface, bits, bitmap, memory, window] = transfer;
   const RGBQUAD red{0, 0, 0xFF, 0};
 
   bits[0] = 1;
@@ -127,10 +136,39 @@ TEST(BitBlt, ShowsTheDibAsItWasAtTheTransferAndExpandsItOnlyWhenShown) {
   EXPECT_EQ(surface.At(0, 0), 0x445566u);
   EXPECT_EQ(surface.At(2, 0), 0xFF0000u);
   EXPECT_EQ(surface.At(3, 0), 0x0000FFu);
+}
 
-  portable::DeleteSurfaceDC(window);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
+// An owner's order of its own for ShowInto: the red and blue bytes swapped, the top byte set.
+std::uint32_t Swapped(std::uint32_t rgb) {
+  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+TEST(Surface, ShowsTheWaitingTransferInTheOwnersOrderAndKeepsItWaiting) {
+  DibAndWindow transfer(3, 1, 3, 2);
+  auto& [surface, bits, bitmap, memory, window] = transfer;
+  std::vector<std::uint32_t> shown(6);
+
+  // Part of the window: the rest is shown as it is stored.
+  bits[0] = 1;
+  bits[1] = 2;
+  ASSERT_TRUE(BitBlt(window, 1, 1, 2, 1, memory, 0, 0, SRCCOPY));
+  surface.ShowInto(shown.data(), Swapped);
+  EXPECT_EQ(shown,
+            (std::vector<std::uint32_t>{Swapped(TestSurface::FILL), Swapped(TestSurface::FILL),
+                                        Swapped(TestSurface::FILL), Swapped(TestSurface::FILL),
+                                        0xFF332211u, 0xFF665544u}));
+  EXPECT_EQ(surface.Stored(1, 1), TestSurface::FILL) << "the transfer still waits";
+  EXPECT_EQ(surface.At(2, 1), 0x445566u) << "and is made as it was when it is needed";
+
+  // The whole window, one row of it through a table changed since.
+  const RGBQUAD red{0, 0, 0xFF, 0};
+  SetDIBColorTable(memory, 2, 1, &red);
+  ASSERT_TRUE(BitBlt(window, 0, 0, 3, 1, memory, 0, 0, SRCCOPY));
+  ASSERT_TRUE(BitBlt(window, 0, 1, 3, 1, memory, 0, 0, SRCCOPY));
+  surface.ShowInto(shown.data(), Swapped);
+  const std::vector<std::uint32_t> row{0xFF332211u, 0xFF0000FFu, Swapped(0)};
+  EXPECT_EQ(std::vector<std::uint32_t>(shown.begin(), shown.begin() + 3), row) << "expanded";
+  EXPECT_EQ(std::vector<std::uint32_t>(shown.begin() + 3, shown.end()), row) << "waiting";
 }
 
 TEST(BitBlt, DrawsNothingIntoAWindowThatCannotBeSeen) {

@@ -118,8 +118,7 @@ class CanvasWindow final : public NativeWindow {
   void DrawIfChanged() {
     if (!changed || pageHidden) return;
     changed = false;
-    ExpandPending();
-    std::transform(pixels.begin(), pixels.end(), shown.begin(), CanvasPixel);
+    ShowInto(shown.data(), CanvasPixel);
     CanvasDraw(shown.data(), width, height);
   }
 
