@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,21 +19,33 @@
 namespace {
 
 // Every frame of a loop is the same index image under another palette. libwebp codes that image
-// once, and each frame that changes much of the picture is that code under the frame's palette
-// (pictures/recolorable_index_image.h), which costs a palette's bytes and time. A frame that
-// changes less is libwebp's own still picture of the smallest rectangle that changed, pixels
-// that keep their colour clear and blended over the frame before: fewer bytes than the whole
-// image, for more time. Those are encoded side by side on every core, the index image among
-// them, and the loop is put together by libwebp's muxer. Every frame stays a frame of its own,
-// also one that changes nothing.
+// once, and any frame can be that code under the frame's palette
+// (pictures/recolorable_index_image.h), which costs a palette's bytes and time. A frame can also be
+// libwebp's own still picture of the smallest rectangle that changed, pixels that keep their colour
+// clear and blended over the frame before: often fewer bytes than the whole image, for a frame's
+// time. The frames that change less than a share of the picture are encoded so, side by side on
+// every core with the index image; how many bytes they took tells which of the others are likely
+// smaller so too, and a budget of those are encoded on their own after them. Each frame is then the
+// smaller of its ways, and the loop is put together by libwebp's muxer. Every frame stays a frame
+// of its own, also one that changes nothing.
 
 using FrameColors = IndexColors;
 constexpr std::uint32_t CLEAR = 0;
 
-// A frame changing fewer pixels than this share of the picture holds only what changed. Measured
-// on the 44 patterns: below it, such a frame is most often smaller than the whole index image;
-// above it, seldom, and it costs more time the more it changes.
+// A frame changing fewer pixels than this share of the picture is first encoded on its own.
+// Measured on the 44 patterns: below it, such a frame is most often smaller than the whole index
+// image; above it, less often, and it costs more time the more it changes.
 constexpr double SHARE_CHANGED_FOR_THE_WHOLE_IMAGE = 0.45;
+
+// A frame first taken as the whole image is encoded on its own too when the frames of their own
+// say it would likely take at most this share of the whole image's bytes; and so again, from those
+// too, which change more and tell of the rest better. Each costs a frame's time: the frames tried
+// so hold no more pixels than this many pictures of the viewer's size, which at 1920 x 1080 is
+// a few frames. Measured on the 44 patterns at 320 x 240: the loops 0.976 of the bytes without
+// the tries for 1.4 times the time.
+constexpr double SHARE_OF_THE_BYTES_TO_TRY = 0.75;
+constexpr int ROUNDS_OF_TRIES = 2;
+constexpr std::size_t PIXELS_TO_TRY = std::size_t{96} * 320 * 240;
 
 // A worker's frame and libwebp's working copies of it take about this much a pixel; the workers
 // are as many as the cores, but no more than this budget allows.
@@ -82,23 +95,71 @@ Rect ChangedRect(const IndexedPicture& picture, const FrameColors& before, const
   return rect;
 }
 
-// Which frames are the whole index image under their palette: the first, and each that changes
-// at least that share of the pixels.
-std::vector<bool> WholeFrames(const IndexedPicture& picture,
-                              const std::vector<FrameColors>& colors) {
+// How many pixels change colour from the frame before, for each frame (none at the first).
+std::vector<std::size_t> ChangedPixels(const IndexedPicture& picture,
+                                       const std::vector<FrameColors>& colors) {
   std::vector<std::size_t> pixelsOf(256, 0);
   for (const std::uint8_t index : picture.indexes) ++pixelsOf[index];
+  std::vector<std::size_t> changed(LOOP_FRAMES, 0);
+  for (int f = 1; f < LOOP_FRAMES; ++f) {
+    for (int i = 0; i < 256; ++i) {
+      if (colors[f][i] != colors[f - 1][i]) changed[f] += pixelsOf[i];
+    }
+  }
+  return changed;
+}
+
+// Which frames are first taken as the whole index image under their palette: the first, and each
+// that changes at least that share of the pixels.
+std::vector<bool> WholeFrames(const IndexedPicture& picture,
+                              const std::vector<std::size_t>& changed) {
   std::vector<bool> whole(LOOP_FRAMES, true);
   for (int f = 1; f < LOOP_FRAMES; ++f) {
-    std::size_t changed = 0;
-    for (int i = 0; i < 256; ++i) {
-      if (colors[f][i] != colors[f - 1][i]) changed += pixelsOf[i];
-    }
-    whole[f] = static_cast<double>(changed) >=
+    whole[f] = static_cast<double>(changed[f]) >=
                SHARE_CHANGED_FOR_THE_WHOLE_IMAGE * static_cast<double>(picture.indexes.size());
   }
   return whole;
 }
+
+// A picture's bytes of a frame of its own for so many changed pixels, as a straight line through
+// the frames of their own that change the most: the bytes grow with the pixels that change, at a
+// rate that is the picture's own, and a little slower than the line the more change.
+class FrameBytesEstimate {
+ public:
+  // From (changed pixels, bytes) of frames of their own; nothing to say with fewer than two
+  // different counts.
+  explicit FrameBytesEstimate(std::vector<std::pair<double, double>> samples) {
+    std::sort(samples.begin(), samples.end(), std::greater<>());
+    samples.resize(std::min(samples.size(), SAMPLES));
+    double meanX = 0, meanY = 0;
+    for (const auto& [x, y] : samples) {
+      meanX += x / static_cast<double>(samples.size());
+      meanY += y / static_cast<double>(samples.size());
+    }
+    double spread = 0, together = 0;
+    for (const auto& [x, y] : samples) {
+      spread += (x - meanX) * (x - meanX);
+      together += (x - meanX) * (y - meanY);
+    }
+    known = spread > 0;
+    if (known) {
+      slope = together / spread;
+      atMean = meanY;
+      mean = meanX;
+    }
+  }
+
+  // How many bytes a frame of its own changing so many pixels likely saves against `bytes`.
+  double LikelySaving(std::size_t changed, std::size_t bytes) const {
+    if (!known) return 0;
+    return static_cast<double>(bytes) - (atMean + slope * (static_cast<double>(changed) - mean));
+  }
+
+ private:
+  static constexpr std::size_t SAMPLES = 16;
+  bool known = false;
+  double slope = 0, atMean = 0, mean = 0;
+};
 
 // Asks the sink, for every worker, whether to go on; once it says no, every worker hears it.
 class StopCheck {
@@ -261,14 +322,15 @@ bool EncodeFrames(const IndexedPicture& picture, PictureSink& sink, bool indexIm
   WebPConfig config;
   if (!MakeConfig(FRAME_METHOD, config)) return false;
   const std::vector<FrameColors> colors = LoopColors(picture);
-  const std::vector<bool> whole = WholeFrames(picture, colors);
+  const std::vector<std::size_t> changed = ChangedPixels(picture, colors);
+  const std::vector<bool> whole = WholeFrames(picture, changed);
   const int workers = WorkerCount(picture);
   StopCheck check(sink);
-  for (EncodedFrame& frame : frames) frame.rect = {0, 0, picture.width, picture.height};
-  auto onItsOwn = [&](int f) {
-    if (f > 0) frames[f].rect = ChangedRect(picture, colors[f - 1], colors[f]);
-    return EncodeChange(picture, colors[f], f > 0 ? &colors[f - 1] : nullptr, config, check,
-                        frames[f]);
+  const Rect all{0, 0, picture.width, picture.height};
+  for (EncodedFrame& frame : frames) frame.rect = all;
+  auto onItsOwn = [&](int f, EncodedFrame& frame) {
+    if (f > 0) frame.rect = ChangedRect(picture, colors[f - 1], colors[f]);
+    return EncodeChange(picture, colors[f], f > 0 ? &colors[f - 1] : nullptr, config, check, frame);
   };
 
   // The index image first, as it takes the longest, beside the frames of their own.
@@ -276,7 +338,7 @@ bool EncodeFrames(const IndexedPicture& picture, PictureSink& sink, bool indexIm
   const int first = indexImageUsable ? 1 : 0;
   std::optional<RecolorableIndexImage> indexImage;
   if (!SideBySide(static_cast<int>(own.size()) + first, workers, check, [&](int t) {
-        if (t >= first) return onItsOwn(own[t - first]);
+        if (t >= first) return onItsOwn(own[t - first], frames[own[t - first]]);
         indexImage = EncodeIndexImage(picture, check);
         return !check.Stopped();
       })) {
@@ -284,16 +346,53 @@ bool EncodeFrames(const IndexedPicture& picture, PictureSink& sink, bool indexIm
   }
   const std::vector<int> shared = FramesWhere(whole, true);  // the first among them
   if (indexImage) frames[0].bytes = indexImage->Write(colors[0]);
-  if (indexImage && ShowsThePicture(picture, frames[0].bytes, colors[0])) {
-    return SideBySide(static_cast<int>(shared.size()) - 1, workers, check, [&](int t) {
-      frames[shared[t + 1]].bytes = indexImage->Write(colors[shared[t + 1]]);
-      return true;
-    });
+  if (!indexImage || !ShowsThePicture(picture, frames[0].bytes, colors[0])) {
+    // The whole frames as libwebp's own stills too.
+    frames[0].bytes.clear();
+    return SideBySide(static_cast<int>(shared.size()), workers, check,
+                      [&](int t) { return onItsOwn(shared[t], frames[shared[t]]); });
   }
-  // The whole frames as libwebp's own stills too.
-  frames[0].bytes.clear();
-  return SideBySide(static_cast<int>(shared.size()), workers, check,
-                    [&](int t) { return onItsOwn(shared[t]); });
+
+  // Every frame but the first also as the whole image, and each the smaller way. The frames of
+  // their own tell how small those that change more would be on their own: the likely smaller are
+  // encoded on their own too, and those tell again of the rest.
+  std::vector<EncodedFrame> recoloured(LOOP_FRAMES);
+  for (int f = 1; f < LOOP_FRAMES; ++f) recoloured[f] = {all, indexImage->Write(colors[f])};
+  std::vector<int> encoded = own;
+  std::size_t triesLeft = PIXELS_TO_TRY / picture.indexes.size();
+  for (int round = 0; round < ROUNDS_OF_TRIES && triesLeft > 0; ++round) {
+    std::vector<std::pair<double, double>> samples;
+    for (const int f : encoded) {
+      samples.emplace_back(static_cast<double>(changed[f]),
+                           static_cast<double>(frames[f].bytes.size()));
+    }
+    const FrameBytesEstimate estimate(std::move(samples));
+    std::vector<std::pair<double, int>> savings;  // the likely largest first
+    for (int f = 1; f < LOOP_FRAMES; ++f) {
+      const std::size_t wholeBytes = recoloured[f].bytes.size();
+      const double saving = estimate.LikelySaving(changed[f], wholeBytes);
+      if (frames[f].bytes.empty() &&
+          saving >= (1 - SHARE_OF_THE_BYTES_TO_TRY) * static_cast<double>(wholeBytes)) {
+        savings.emplace_back(saving, f);
+      }
+    }
+    std::sort(savings.begin(), savings.end(), std::greater<>());
+    savings.resize(std::min(savings.size(), triesLeft));
+    triesLeft -= savings.size();
+    if (savings.empty()) break;
+    if (!SideBySide(static_cast<int>(savings.size()), workers, check, [&](int t) {
+          return onItsOwn(savings[t].second, frames[savings[t].second]);
+        })) {
+      return false;
+    }
+    for (const auto& [saving, f] : savings) encoded.push_back(f);
+  }
+  for (int f = 1; f < LOOP_FRAMES; ++f) {
+    if (frames[f].bytes.empty() || recoloured[f].bytes.size() <= frames[f].bytes.size()) {
+      std::swap(frames[f], recoloured[f]);
+    }
+  }
+  return true;
 }
 
 bool Assemble(const IndexedPicture& picture, const std::vector<EncodedFrame>& frames,

@@ -151,6 +151,82 @@ TEST(WebpLoopEncoder, EveryFrameItsOwnAndExact) {
   }
 }
 
+// Odd entries all one grey, so that odd indexes never change (a step moves red and green by two
+// entries); even entries in runs of equal red and green of random lengths, so that steps change
+// more or fewer of the even indexes.
+std::vector<RGBQUAD> RunsOnEvenEntries(std::mt19937& random) {
+  std::vector<RGBQUAD> colors(256, RGBQUAD{9, 9, 9, 0});
+  BYTE red = 0, green = 0;
+  int redRun = 0, greenRun = 0;
+  for (int i = 0; i < 256; i += 2) {
+    if (redRun-- <= 0) {
+      red = static_cast<BYTE>(random() % 256);
+      redRun = static_cast<int>(random() % 5);
+    }
+    if (greenRun-- <= 0) {
+      green = static_cast<BYTE>(random() % 256);
+      greenRun = static_cast<int>(random() % 5);
+    }
+    colors[i] = {static_cast<BYTE>(i), green, red, 0};
+  }
+  return colors;
+}
+
+struct FrameWays {
+  int changingMuchOnItsOwn = 0;   // of the frames changing at least 45 % of the pixels
+  int changingLittleAsWhole = 0;  // of the others
+};
+
+// Which frames of the loop are the whole picture and which only their changed rectangle.
+FrameWays WaysOf(const IndexedPicture& picture, const std::vector<unsigned char>& file) {
+  const WebPData data{file.data(), file.size()};
+  WebPDemuxer* demux = WebPDemux(&data);
+  FrameWays ways;
+  WebPIterator frame;
+  if (demux == nullptr || !WebPDemuxGetFrame(demux, 1, &frame)) return ways;
+  for (int f = 0; f == 0 || WebPDemuxNextFrame(&frame); ++f) {
+    if (f == 0) continue;
+    const std::vector<Rgb> before = Expected(picture, 2 * f - 2), now = Expected(picture, 2 * f);
+    std::size_t changed = 0;
+    for (const std::uint8_t index : picture.indexes) changed += !(before[index] == now[index]);
+    const bool whole = frame.width == picture.width && frame.height == picture.height;
+    if (changed >= 0.45 * static_cast<double>(picture.indexes.size())) {
+      ways.changingMuchOnItsOwn += !whole;
+    } else {
+      ways.changingLittleAsWhole += whole;
+    }
+  }
+  WebPDemuxReleaseIterator(&frame);
+  WebPDemuxDelete(demux);
+  return ways;
+}
+
+// Each frame is the smaller of the whole picture and its changed rectangle: the frames that change
+// little tell the encoder which of those that change much are likely smaller on their own. On
+// the left the even indexes change; the right never does, so a frame of its own is narrower.
+TEST(WebpLoopEncoder, EachFrameTheSmallerWay) {
+  std::mt19937 random(9);
+  const std::vector<RGBQUAD> colors = RunsOnEvenEntries(random);
+  auto even = [](int index) { return index * 2 % 256; };
+  // Noise of eight colours: some frames changing much are smaller on their own.
+  const IndexedPicture noise = Picture(64, 32, colors, [&](int i) {
+    return i % 64 < 40 ? even(static_cast<int>(random() % 8))
+                       : static_cast<int>(random() % 16) * 2 + 1;
+  });
+  // Diagonal stripes, which the whole image codes as a copy of the row above: some frames
+  // changing little are smaller as the whole image.
+  const IndexedPicture stripes =
+      Picture(64, 32, colors, [&](int i) { return i % 64 < 40 ? even((i % 64 + i / 64) % 8) : 1; });
+
+  MemorySink noiseLoop, stripesLoop;
+  ASSERT_TRUE(EncodeCyclingWebp(noise, noiseLoop));
+  ASSERT_TRUE(EncodeCyclingWebp(stripes, stripesLoop));
+  ExpectTheLoop(noise, noiseLoop.bytes);
+  ExpectTheLoop(stripes, stripesLoop.bytes);
+  EXPECT_GT(WaysOf(noise, noiseLoop.bytes).changingMuchOnItsOwn, 0);
+  EXPECT_GT(WaysOf(stripes, stripesLoop.bytes).changingLittleAsWhole, 0);
+}
+
 // A sink that takes everything, and answers a question (an empty write) with false once it has
 // answered `answers` of them with true, as a stopped file does.
 struct StoppingSink : PictureSink {
