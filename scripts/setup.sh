@@ -35,10 +35,13 @@ for group in "$@"; do
       # their test keyboard for Weston; Chromium plays the exports and the web build; webp's
       # webpinfo reads the WebP loops' chunks; the X11 screensaver daemon runs the viewer as its
       # users do; clang-format 14 checks the C++ files' format; the manual's picture of the web
-      # page draws its text in DejaVu Sans alone.
+      # page draws its text in DejaVu Sans alone. sway (screenshots by grim), mutter and KWin are
+      # the Wayland compositors the viewer is tried on beside Weston, the last two on a session
+      # bus of their own (dbus-run-session; KWin's screenshots through gdbus).
       packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 procps
                  python3-pil ffmpeg chromium webp openbox wmctrl weston libweston-10-dev
-                 xscreensaver clang-format-14 fonts-dejavu-core)
+                 xscreensaver clang-format-14 fonts-dejavu-core sway grim mutter kwin-wayland
+                 dbus-daemon libglib2.0-bin)
       test_group=yes
       ;;
     windows)
