@@ -130,7 +130,8 @@ void BM_SendToServer(benchmark::State& state) {
         poll(nullptr, 0, 1);
         state.ResumeTiming();
       }
-      presenter->Send({0, 0, width, height});
+      const portable::ScreenBox whole{0, 0, width, height};
+      presenter->Send(whole, whole);
     }
     CountShare(state, SENDS_PER_SECOND);
   }

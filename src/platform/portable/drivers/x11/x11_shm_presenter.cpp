@@ -278,25 +278,26 @@ void X11ShmPresenter::Place(const ScaledPlacement& shownAt) {
   placement = shownAt;
 }
 
-void X11ShmPresenter::Send(const ScreenBox& area) {
+void X11ShmPresenter::Send(const ScreenBox& drawn, const ScreenBox& changed) {
   const Buffer& sent = *buffers[turns.Current()];
   Display* display = server->display;
-  const auto width = static_cast<unsigned>(area.Width());
-  const auto height = static_cast<unsigned>(area.Height());
+  const auto width = static_cast<unsigned>(drawn.Width());
+  const auto height = static_cast<unsigned>(drawn.Height());
   const int scale = placement.scale;
-  const int left = placement.left + area.left * scale;
-  const int top = placement.top + area.top * scale;
+  const int left = placement.left + drawn.left * scale;
+  const int top = placement.top + drawn.top * scale;
   if (scale == 1) {
-    XShmPutImage(display, server->window, server->gc, sent.image, area.left, area.top, left, top,
+    XShmPutImage(display, server->window, server->gc, sent.image, drawn.left, drawn.top, left, top,
                  width, height, True);
   } else {
-    XShmPutImage(display, server->pixmap, server->gc, sent.image, area.left, area.top, area.left,
-                 area.top, width, height, True);
-    XRenderComposite(display, PictOpSrc, server->fromPixmap, 0, server->onWindow, area.left * scale,
-                     area.top * scale, 0, 0, left, top, width * scale, height * scale);
+    XShmPutImage(display, server->pixmap, server->gc, sent.image, drawn.left, drawn.top, drawn.left,
+                 drawn.top, width, height, True);
+    XRenderComposite(display, PictOpSrc, server->fromPixmap, 0, server->onWindow,
+                     drawn.left * scale, drawn.top * scale, 0, 0, left, top, width * scale,
+                     height * scale);
   }
   XFlush(display);
-  turns.Sent(area);
+  turns.Sent(changed);
 }
 
 }  // namespace portable

@@ -50,9 +50,10 @@ class X11ShmPresenter {
   std::optional<PixelRows> AcquireLatest();
   // The buffer the last Acquire() gave, which the server may still be reading.
   PixelRows Latest() const;
-  // Sends `area` of the picture from the buffer the last Acquire() gave, drawn with all it
-  // lacked.
-  void Send(const ScreenBox& area);
+  // Sends `drawn` of the picture from the buffer the last Acquire() gave, drawn with all it
+  // lacked, of which `changed` is what changed since the last send (the rest the other buffer
+  // sent already, so the other lacks only `changed`).
+  void Send(const ScreenBox& drawn, const ScreenBox& changed);
   // Paints the window black where the picture does not cover it.
   void ClearAround(int windowWidth, int windowHeight);
 

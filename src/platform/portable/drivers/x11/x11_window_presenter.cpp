@@ -36,13 +36,13 @@ bool X11WindowPresenter::Send(const PixelRows* picture, const ScreenBox& area, b
   presenter->Place(at);
   if (picture == nullptr) {  // drawn straight into the buffers
     if (!presenter->AcquireLatest()) return false;
-    presenter->Send(area);
+    presenter->Send(area, area);
   } else {
     const std::optional<X11ShmPresenter::Frame> frame = presenter->Acquire();
     if (!frame) return false;
     const ScreenBox drawn = area.Around(frame->stale);
     DrawScaledPart(*picture, {1, 0, 0}, frame->pixels, drawn, 0);
-    presenter->Send(drawn);
+    presenter->Send(drawn, area);  // the other buffer lacks what changed, not the catch-up
   }
   if (around) presenter->ClearAround(screenWidth, screenHeight);
   return true;
