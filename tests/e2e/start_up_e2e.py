@@ -136,6 +136,17 @@ class SignalsAndLimits(PictureFolder):
         self.assertEqual(len(stderr.splitlines()), 1, stderr)
 
 
+    def test_a_window_the_x_server_cannot_make_ends_the_viewer_with_one_line(self):
+        with xsession.Xvfb() as x:
+            # SDL asks for a visual the server does not have, and makes no window.
+            env = dict(x.env(), SDL_VIDEO_X11_WINDOW_VISUALID="0x7fffffff")
+            with started.Started([VIEWER, "--picture", self.picture], env=env) as viewer:
+                code, stderr = viewer.wait(), viewer.stderr()
+        self.assertEqual(code, 1, stderr)
+        self.assertRegex(stderr, r"^tintflux: cannot open the window: [^\n]+\n$")
+        self.assertFalse(os.path.exists(self.picture))
+
+
 class StandardOutput(unittest.TestCase):
     def test_output_that_cannot_be_written_is_an_error(self):
         with open("/dev/full", "wb") as full:

@@ -31,9 +31,10 @@ int StartProgram(int argc, char** argv, const SdlDisplayOptions& options) {
   }
   std::string commandLine = WinMainCommandLine(argc, argv);
   const int result = RunWinMain(std::move(display), commandLine.data());
-  // The program ends as when its window is closed; losing another program's window is a failure.
+  // The program ends as when its window is closed; a window that could not be made, or losing
+  // another program's window, is a failure.
   const bool foreignWindowLost = options.foreign && *options.foreign->lost;
-  return result == 0 && foreignWindowLost ? 1 : result;
+  return result == 0 && (foreignWindowLost || *options.windowRefused) ? 1 : result;
 }
 
 }  // namespace portable

@@ -99,7 +99,13 @@ class SdlDisplay final : public DisplayBackend {
     SDL_Window* window = SDL_CreateWindow(
         title.c_str(), client.left, client.top, width, height,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | windowGraphics);
-    if (window == nullptr) return nullptr;
+    if (window == nullptr) {
+      const std::string reason = SDL_GetError();
+      std::fprintf(stderr, "%s: cannot open the window: %s\n", program_invocation_short_name,
+                   reason.empty() ? "the display made none" : reason.c_str());
+      *options.windowRefused = true;
+      return nullptr;
+    }
     SDL_StartTextInput();
     if (const NativeHandles handles = HandlesOf(window); handles.x11Display != nullptr) {
       UseServer(handles.x11Display);

@@ -54,6 +54,9 @@ struct SdlDisplayOptions {
   std::optional<int> scale;  // 1 ... MAX_SCALE; none: the desktop's own (AutoScale)
   bool fullscreen = false;   // windows open in full screen
   std::optional<ForeignWindow> foreign;
+  // Set once a window of the program's own could not be made (and that was said on the
+  // standard error stream): the program then ends as if it had been closed, and ends non-zero.
+  std::shared_ptr<bool> windowRefused = std::make_shared<bool>(false);
 };
 
 // Opens the display of the session (X11 or Wayland), or returns null and says why in `error`.
