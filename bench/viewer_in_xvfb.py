@@ -20,7 +20,7 @@ import time
 
 from harness import xsession
 from harness.bmp import Bmp
-from harness.cycling import matching_rotation
+from harness.palette_pace import steps_per_second
 
 TITLE = "WindowEngine"
 
@@ -80,23 +80,6 @@ class Configuration:
         self.wakes = []
 
 
-def steps_per_second(x, window, start, seconds):
-    """The palette's rotation read off screenshots half a second apart."""
-    steps, last, began = 0, None, None
-    while began is None or time.monotonic() - began < seconds:
-        taken = time.monotonic()
-        n = matching_rotation(x.screenshot(window), start)
-        if n is None:
-            raise SystemExit("a screenshot showed no rotation of the first picture")
-        if last is None:
-            began = taken
-        else:
-            steps += (n - last[1]) % 256
-        last = (taken, n)
-        time.sleep(0.5)
-    return steps / (last[0] - began)
-
-
 def cover_screen(x):
     """A window over the whole screen, shown; killing its program takes it away."""
     cover = subprocess.Popen(["display", "-geometry", "1024x768+0+0", "-size", "1024x768",
@@ -146,7 +129,8 @@ def measure(x, configuration, start, seconds):
         configuration.wakes.append((wake_ups(process.pid) - woken_before) / wall)
         configuration.server_cpu.append((cpu_seconds(x.process.pid) - server_before) / wall)
         if configuration.steps and not configuration.rates:
-            configuration.rates.append(steps_per_second(x, window, start, seconds))
+            shot = lambda: (time.monotonic(), x.screenshot(window))  # timed as it is asked for
+            configuration.rates.append(steps_per_second(shot, start, seconds))
         configuration.memory.append(peak_resident_kib(process.pid))
     finally:
         if cover is not None:

@@ -3,9 +3,11 @@
 (wlroots' pixman renderer, as an unprivileged user), GNOME's mutter (a virtual monitor) and
 KDE's KWin (a virtual output). On each the picture goes out through our own shared-memory
 buffers with no OpenGL, EGL or Mesa driver library in the process, in at most 24 MiB of resident
-memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway through grim, KWin through its D-Bus
-screenshot interface), the window shows pattern 0 exactly at scale 1 and its colours cycle. A
-compositor that is not installed or cannot start here is skipped, saying why."""
+memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway
+through grim, KWin through its D-Bus screenshot interface), the window shows pattern 0 exactly at
+scale 1 and its colours cycle; under sway, whose screenshots say when their frame was drawn, at
+100 ± 2 palette steps a second. A compositor that is not installed or cannot start here is
+skipped, saying why."""
 
 import os
 import tempfile
@@ -16,6 +18,7 @@ from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.fitted import PICTURE_SIZE
 from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanitized
+from harness.palette_pace import steps_per_second
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
 from harness.wayland_compositors import KWin, Mutter, Sway
@@ -28,6 +31,7 @@ VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshot
 
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
 RESIDENT_KIB = 24 * 1024  # as light as on X11; the GL stack alone took 65 MiB
+PACE_SECONDS = 3.0  # at least this long from the first screenshot of the pace to the last
 
 
 class OnACompositor:
@@ -95,18 +99,32 @@ class ShowsTheExactPicture(OnACompositor):
         later = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
                            until=lambda n: n is not None and n != first)
         self.assertIsNotNone(later, "the colours did not move")
+        if self.timed_screenshots:
+            self.expect_a_hundred_steps_a_second(session, window, start)
         shots.save_png(session.screenshot(), SCREENSHOTS, f"{self.screenshot_name}-window")
         self.expect_no_opengl_and_clean_end(viewer)
+
+
+    def expect_a_hundred_steps_a_second(self, session, window, start):
+        """Timed by the compositor's clock (the frame each screenshot copied), so a screenshot
+        slow to start or to come back on a loaded machine does not count as time."""
+        def timed_window():
+            when, shot = session.timed_screenshot()
+            return when, shots.crop(shot, *window)
+        pace = steps_per_second(timed_window, start, PACE_SECONDS)
+        self.assertAlmostEqual(pace, 100, delta=2, msg="palette steps a second")
 
 
 class ViewerOnSway(ShowsTheExactPicture, unittest.TestCase):
     compositor = Sway(floating=True)
     screenshot_name = "sway"
+    timed_screenshots = True
 
 
 class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
     compositor = KWin()
     screenshot_name = "kwin"
+    timed_screenshots = False  # KWin's screenshots say nothing of when their frame was drawn
 
 
 class TiledOnSway(OnACompositor, unittest.TestCase):

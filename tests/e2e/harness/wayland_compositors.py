@@ -129,12 +129,24 @@ class Sway:
 
     def screenshot(self):
         """(width, height, packed RGB rows) of the whole output in its own pixels, from grim."""
-        ppm = subprocess.run(["grim", "-s", str(self.scale), "-t", "ppm", "-"], env=self.env(),
-                             **self.user(),
-                             check=True, capture_output=True, timeout=60).stdout
-        _, size, _, pixels = ppm.split(b"\n", 3)  # P6, "width height", 255, the rows
+        return self.timed_screenshot()[1]
+
+    def timed_screenshot(self):
+        """(when, screenshot): when is the time sway gives the frame it copied (screencopy's
+        `ready`, on the monotonic clock), read from grim's protocol log, however long grim took
+        to start or to be answered."""
+        grim = subprocess.run(["grim", "-s", str(self.scale), "-t", "ppm", "-"],
+                              env=self.env(WAYLAND_DEBUG="client"), **self.user(),
+                              check=True, capture_output=True, timeout=60)
+        ready = re.search(rb"zwlr_screencopy_frame_v1@\d+\.ready\((\d+), (\d+), (\d+)\)",
+                          grim.stderr)
+        if ready is None:
+            raise RuntimeError("grim's log has no screencopy frame ready")
+        high, low, nanoseconds = (int(n) for n in ready.groups())
+        _, size, _, pixels = grim.stdout.split(b"\n", 3)  # P6, "width height", 255, the rows
         width, height = (int(n) for n in size.split())
-        return width, height, pixels[:3 * width * height]
+        when = (high << 32 | low) + nanoseconds / 1e9
+        return when, (width, height, pixels[:3 * width * height])
 
     def __exit__(self, *exc):
         self.process.terminate()
