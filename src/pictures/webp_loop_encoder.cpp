@@ -208,9 +208,10 @@ bool MakeConfig(int method, WebPConfig& config) {
   return WebPValidateConfig(&config) != 0;
 }
 
-// A still picture of `width` x `height` pixels, each `PixelAt(x, y)`, into `file`.
-bool EncodeStill(int width, int height, const std::function<std::uint32_t(int, int)>& pixelAt,
-                 const WebPConfig& config, StopCheck& check, std::vector<std::uint8_t>& file) {
+// A still picture of `width` x `height` pixels, each `pixelAt(x, y)`, into `file`.
+template <typename PixelAt>
+bool EncodeStill(int width, int height, const PixelAt& pixelAt, const WebPConfig& config,
+                 StopCheck& check, std::vector<std::uint8_t>& file) {
   WebpPicture still;
   still.use_argb = 1;
   still.width = width;
@@ -242,10 +243,9 @@ bool EncodeChange(const IndexedPicture& picture, const FrameColors& colors,
   return EncodeStill(
       rect.right - rect.left, rect.bottom - rect.top,
       [&](int x, int y) {
-        const std::uint32_t color = colors[picture.Row(rect.top + y)[rect.left + x]];
-        return before != nullptr && (*before)[picture.Row(rect.top + y)[rect.left + x]] == color
-                   ? CLEAR
-                   : color;
+        const std::uint8_t index = picture.Row(rect.top + y)[rect.left + x];
+        const std::uint32_t color = colors[index];
+        return before != nullptr && (*before)[index] == color ? CLEAR : color;
       },
       config, check, frame.bytes);
 }
