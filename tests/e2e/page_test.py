@@ -31,18 +31,26 @@ PARSER = driver.parser(__doc__)
 PARSER.add_argument("--render", required=True, help="the tintflux-render program")
 RENDER = None  # set from the command line
 
-# What the page shows, read in one go: the step drawn and the pixels drawn belong together.
-SAMPLE = """(() => {
+# What the page shows, read in one go: the step drawn and the pixels drawn belong together. The
+# page draws the step of each animation frame's time, so the sample is read just after a frame and
+# carries that frame's time, not the moment of reading: a sample read late on a busy machine would
+# otherwise pair an old step with a later time. A frame that came before the read is tried again.
+SAMPLE = """(async () => {
   const canvas = document.getElementById("picture");
-  if (canvas === null || canvas.dataset.step === undefined) return null;
-  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-  let text = "";
-  for (let at = 0; at < data.length; at += 0x8000) {
-    text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+  for (;;) {
+    const frameTime = await new Promise((done) => requestAnimationFrame(done));
+    await new Promise((done) => setTimeout(done));
+    if (canvas === null || canvas.dataset.step === undefined) return null;
+    if (performance.now() - frameTime > 12) continue;
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let at = 0; at < data.length; at += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+    }
+    const box = canvas.getBoundingClientRect();
+    return {step: Number(canvas.dataset.step), paused: canvas.dataset.paused, time: frameTime,
+            rgba: btoa(text), box: [box.left, box.top, box.width, box.height]};
   }
-  const box = canvas.getBoundingClientRect();
-  return {step: Number(canvas.dataset.step), paused: canvas.dataset.paused, time: performance.now(),
-          rgba: btoa(text), box: [box.left, box.top, box.width, box.height]};
 })()"""
 
 
@@ -70,8 +78,8 @@ class Page:
         test.addCleanup(self.browser.close)
 
     def sample(self):
-        """The step, whether paused, the page's clock in ms, the canvas as R, G, B bytes and its box
-        in CSS pixels; waits for the first picture."""
+        """The step, whether paused, the time in ms of the frame that drew it, the canvas as R, G, B
+        bytes and its box in CSS pixels; waits for the first picture."""
         deadline = time.monotonic() + 30
         while True:
             value = self.browser.evaluate(SAMPLE)
