@@ -6,7 +6,8 @@ buffers with no OpenGL, EGL or Mesa driver library in the process, in at most 24
 memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway
 through grim, KWin through its D-Bus screenshot interface), the window shows pattern 0 exactly at
 scale 1 and its colours cycle; under sway, whose screenshots say when their frame was drawn, at
-100 ± 2 palette steps a second. A compositor that is not installed or cannot start here is
+100 ± 2 palette steps a second. Offered no wl_shm, the viewer says so in one line and SDL's
+renderer shows the exact picture. A compositor that is not installed or cannot start here is
 skipped, saying why."""
 
 import os
@@ -17,6 +18,7 @@ from harness import driver, programs, shots, started
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.fitted import PICTURE_SIZE
+from harness.hidden_globals import hiding
 from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanitized
 from harness.palette_pace import steps_per_second
 from harness.patterns import PATTERN_COUNT
@@ -26,12 +28,17 @@ from harness.wayland_compositors import KWin, Mutter, Sway
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
 PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+PARSER.add_argument("--hidden-globals", required=True,
+                    help="hidden_globals.so, preloaded to hide globals from the viewer")
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
+HIDDEN_GLOBALS = OPTIONS.hidden_globals
 
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
 RESIDENT_KIB = 24 * 1024  # as light as on X11; the GL stack alone took 65 MiB
 PACE_SECONDS = 3.0  # at least this long from the first screenshot of the pace to the last
+SAID_WITHOUT_SHARED_MEMORY = ("tintflux: the Wayland compositor offers no wl_shm; SDL's renderer "
+                              "shows the picture\n")
 
 
 class OnACompositor:
@@ -66,6 +73,17 @@ class OnACompositor:
                        PRESENTS, interval=0.1),
             f"the viewer never mapped its buffers: {viewer.state()}")
 
+    def expect_the_exact_picture_cycling(self, session, window, start):
+        """The window shows `start` exactly through a rotation of its palette, and then through
+        another."""
+        client = lambda: shots.crop(session.screenshot(), *window)
+        first = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
+                           until=lambda n: n is not None)
+        self.assertIsNotNone(first, "the window does not show pattern 0 through a rotation")
+        later = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
+                           until=lambda n: n is not None and n != first)
+        self.assertIsNotNone(later, "the colours did not move")
+
     def expect_no_opengl_and_clean_end(self, viewer):
         self.assertEqual(graphics_libraries(viewer.pid), set())
         if not sanitized(viewer.pid):
@@ -92,13 +110,7 @@ class ShowsTheExactPicture(OnACompositor):
         self.assertEqual(window[2:], (319, 239))
         self.wait_for_our_buffers(viewer)
         start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
-        client = lambda: shots.crop(session.screenshot(), *window)
-        first = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
-                           until=lambda n: n is not None)
-        self.assertIsNotNone(first, "the window does not show pattern 0 through a rotation")
-        later = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
-                           until=lambda n: n is not None and n != first)
-        self.assertIsNotNone(later, "the colours did not move")
+        self.expect_the_exact_picture_cycling(session, window, start)
         if self.timed_screenshots:
             self.expect_a_hundred_steps_a_second(session, window, start)
         shots.save_png(session.screenshot(), SCREENSHOTS, f"{self.screenshot_name}-window")
@@ -125,6 +137,34 @@ class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
     compositor = KWin()
     screenshot_name = "kwin"
     timed_screenshots = False  # KWin's screenshots say nothing of when their frame was drawn
+
+
+class WithoutSharedMemoryOfItsOwn(OnACompositor, unittest.TestCase):
+    """Where the viewer is offered no wl_shm, it says so in one line and SDL's renderer shows the
+    picture. The graphics driver still draws through wl_shm here, standing in for a GPU's
+    buffers: sway draws window frames itself, so no libdecor needs shared memory."""
+    compositor = Sway(floating=True)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.start_picture = Bmp(programs.start_picture(RENDER))
+
+    def test_one_line_then_the_exact_picture_cycles_through_sdls_renderer(self):
+        session = self.open_session()
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        os.chmod(folder.name, 0o777)  # the viewer runs as sway's user
+        env = hiding(session.env(ASAN_OPTIONS="detect_leaks=0"), HIDDEN_GLOBALS,
+                     from_program=("wl_shm",))
+        viewer = started.Started([VIEWER, "--picture", os.path.join(folder.name, "p.bmp")],
+                                 env=env, **session.user())
+        self.addCleanup(viewer.stop)
+        window = session.window_of(viewer)
+        self.assertEqual(window[2:], (319, 239))
+        self.expect_the_exact_picture_cycling(session, window, self.start_picture)
+        self.assertNotEqual(graphics_libraries(viewer.pid), set(), "not SDL's renderer")
+        viewer.terminate()
+        self.assertEqual(viewer.ended_cleanly(), (0, SAID_WITHOUT_SHARED_MEMORY))
 
 
 class TiledOnSway(OnACompositor, unittest.TestCase):
