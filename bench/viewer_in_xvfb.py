@@ -21,6 +21,7 @@ import time
 from harness import xsession
 from harness.bmp import Bmp
 from harness.palette_pace import steps_per_second
+from harness.wake_ups import wake_ups
 
 TITLE = "WindowEngine"
 
@@ -33,19 +34,6 @@ def cpu_seconds(pid):
         with open(f"/proc/{pid}/task/{task}/schedstat") as f:
             total += int(f.read().split()[0])
     return total / 1e9
-
-
-def wake_ups(pid):
-    """Voluntary context switches of all the process's threads so far: the times it slept."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                total += sum(int(line.split()[1]) for line in f
-                             if line.startswith("voluntary_ctxt_switches"))
-        except FileNotFoundError:
-            pass
-    return total
 
 
 def peak_resident_kib(pid):

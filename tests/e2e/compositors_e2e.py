@@ -6,12 +6,15 @@ buffers with no OpenGL, EGL or Mesa driver library in the process, in at most 24
 memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway
 through grim, KWin through its D-Bus screenshot interface), the window shows pattern 0 exactly at
 scale 1 and its colours cycle; under sway, whose screenshots say when their frame was drawn, at
-100 ± 2 palette steps a second. Offered no wl_shm, the viewer says so in one line and SDL's
+100 ± 2 palette steps a second; covered whole or minimized, under sway and KWin it wakes at most 3
+times a second. Offered no wl_shm, the viewer says so in one line and SDL's
 renderer shows the exact picture. A compositor that is not installed or cannot start here is
 skipped, saying why."""
 
 import os
+import shutil
 import tempfile
+import time
 import unittest
 
 from harness import driver, programs, shots, started
@@ -23,7 +26,8 @@ from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanit
 from harness.palette_pace import steps_per_second
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
-from harness.wayland_compositors import KWin, Mutter, Sway
+from harness.wake_ups import wake_ups_a_second
+from harness.wayland_compositors import KWin, Mutter, Sway, cover_whole
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
@@ -37,6 +41,9 @@ HIDDEN_GLOBALS = OPTIONS.hidden_globals
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
 RESIDENT_KIB = 24 * 1024  # as light as on X11; the GL stack alone took 65 MiB
 PACE_SECONDS = 3.0  # at least this long from the first screenshot of the pace to the last
+SETTLES = 2.0  # seconds for a window to be covered or minimized on a busy machine
+WAKES_OVER = 4.0  # seconds the wake-ups are counted over
+UNSEEN_WAKES = 3  # a second, of a window nothing of which can be seen: it wakes twice
 SAID_WITHOUT_SHARED_MEMORY = ("tintflux: the Wayland compositor offers no wl_shm; SDL's renderer "
                               "shows the picture\n")
 
@@ -116,6 +123,32 @@ class ShowsTheExactPicture(OnACompositor):
         shots.save_png(session.screenshot(), SCREENSHOTS, f"{self.screenshot_name}-window")
         self.expect_no_opengl_and_clean_end(viewer)
 
+
+    def test_wakes_at_most_three_times_a_second_covered_or_minimized(self):
+        """Covered whole by a full-screen window, the compositor shows nothing of the viewer's
+        window: sway holds its frame callbacks, KWin answers them but, not repainting, keeps
+        the buffer the last picture replaced. Uncovered, the colours move again. Minimized:
+        sway's scratchpad, KWin through a script."""
+        if shutil.which("weston-simple-egl") is None:
+            self.skipTest("weston-simple-egl, the covering window, is not installed")
+        session = self.open_session()
+        viewer = self.start_viewer(session)
+        self.addCleanup(viewer.stop)
+        window = session.window_of(viewer)
+        self.wait_for_our_buffers(viewer)
+        cover = cover_whole(session)
+        self.addCleanup(cover.wait)
+        self.addCleanup(cover.kill)
+        time.sleep(SETTLES)
+        covered = wake_ups_a_second(viewer.pid, WAKES_OVER)
+        cover.kill()
+        self.expect_the_exact_picture_cycling(session, window, Bmp(programs.start_picture(RENDER)))
+        session.minimize()
+        time.sleep(SETTLES)
+        minimized = wake_ups_a_second(viewer.pid, WAKES_OVER)
+        self.assertLessEqual(covered, UNSEEN_WAKES, "wake-ups a second, covered")
+        self.assertLessEqual(minimized, UNSEEN_WAKES, "wake-ups a second, minimized")
+        started.close_and_expect_clean_exit(self, viewer)
 
     def expect_a_hundred_steps_a_second(self, session, window, start):
         """Timed by the compositor's clock (the frame each screenshot copied), so a screenshot

@@ -46,6 +46,14 @@ def end_group(process):
     wait_until(gone, started.ENDING, interval=0.05)
 
 
+def cover_whole(session):
+    """A full-screen window (weston-simple-egl, drawn with OpenGL) over every other of the
+    session's; killing it uncovers them."""
+    return subprocess.Popen(["weston-simple-egl", "-f"], env=session.env(),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, **session.user())
+
+
 class Sway:
     """sway with one output of 1024 x 768 points at `scale` (a whole number or a fraction). By
     default it tiles a window to the whole output, as people run it; `floating`: windows keep
@@ -288,6 +296,19 @@ class KWin(OnASessionBus):
 
     def window_of(self, program, title="WindowEngine", timeout=started.WINDOW_APPEARS):
         return started.wait_for_window(program, lambda: self.window_geometry(title), timeout)
+
+    def minimize(self, title="WindowEngine"):
+        """Minimizes the windows with this title, through a script KWin is given on D-Bus (its
+        scripting interface loads a file and makes it an object of its own, numbered)."""
+        script = os.path.join(self.folder, "minimize.js")
+        with open(script, "w") as f:
+            f.write(f"for (const window of workspace.clientList())\n"
+                    f"  if (window.caption == {json.dumps(title)}) window.minimized = true;\n")
+        loaded = self._call("/Scripting", "org.kde.kwin.Scripting.loadScript", script,
+                            "tintflux-minimize")
+        if loaded is None or self._call(f"/{loaded[0]}", "org.kde.kwin.Script.run") is None:
+            raise RuntimeError("KWin did not run the script that minimizes")
+        self._call("/Scripting", "org.kde.kwin.Scripting.unloadScript", "tintflux-minimize")
 
     def screenshot(self):
         """(width, height, packed RGB rows) of the whole output in its own pixels."""
