@@ -20,7 +20,7 @@ import time
 
 from harness import xsession
 from harness.bmp import Bmp
-from harness.palette_pace import steps_per_second
+from harness.palette_pace import steps_per_second, timed_by_asking
 from harness.wake_ups import wake_ups
 
 TITLE = "WindowEngine"
@@ -117,7 +117,7 @@ def measure(x, configuration, start, seconds):
         configuration.wakes.append((wake_ups(process.pid) - woken_before) / wall)
         configuration.server_cpu.append((cpu_seconds(x.process.pid) - server_before) / wall)
         if configuration.steps and not configuration.rates:
-            shot = lambda: (time.monotonic(), x.screenshot(window))  # timed as it is asked for
+            shot = timed_by_asking(lambda: x.screenshot(window))
             configuration.rates.append(steps_per_second(shot, start, seconds))
         configuration.memory.append(peak_resident_kib(process.pid))
     finally:

@@ -5,10 +5,10 @@ KDE's KWin (a virtual output). On each the picture goes out through our own shar
 buffers with no OpenGL, EGL or Mesa driver library in the process, in at most 24 MiB of resident
 memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway
 through grim, KWin through its D-Bus screenshot interface), the window shows pattern 0 exactly at
-scale 1 and its colours cycle; under sway, whose screenshots say when their frame was drawn, at
-100 ± 2 palette steps a second; covered whole or minimized, under sway and KWin it wakes at most 3
-times a second. Offered no wl_shm, the viewer says so in one line and SDL's
-renderer shows the exact picture. A compositor that is not installed or cannot start here is
+scale 1 and its colours cycle at 100 ± 2 palette steps a second (timed by the frames sway
+copied, over 3 s; KWin's screenshots, which carry no time, by the asking, over 8 s); covered
+whole or minimized, under sway and KWin it wakes at most 3 times a second. Offered no wl_shm,
+the viewer says so in one line and SDL's renderer shows the exact picture. A compositor that is not installed or cannot start here is
 skipped, saying why."""
 
 import os
@@ -23,7 +23,7 @@ from harness.cycling import matching_rotation
 from harness.fitted import PICTURE_SIZE
 from harness.hidden_globals import hiding
 from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanitized
-from harness.palette_pace import steps_per_second
+from harness.palette_pace import window_steps_per_second
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
 from harness.wake_ups import wake_ups_a_second
@@ -41,6 +41,8 @@ HIDDEN_GLOBALS = OPTIONS.hidden_globals
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
 RESIDENT_KIB = 24 * 1024  # as light as on X11; the GL stack alone took 65 MiB
 PACE_SECONDS = 3.0  # at least this long from the first screenshot of the pace to the last
+# The same where the screenshots are timed by the asking: long against how late one comes back.
+PACE_BY_ASKING_SECONDS = 8.0
 SETTLES = 2.0  # seconds for a window to be covered or minimized on a busy machine
 WAKES_OVER = 4.0  # seconds the wake-ups are counted over
 UNSEEN_WAKES = 3  # a second, of a window nothing of which can be seen: it wakes twice
@@ -118,8 +120,8 @@ class ShowsTheExactPicture(OnACompositor):
         self.wait_for_our_buffers(viewer)
         start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
         self.expect_the_exact_picture_cycling(session, window, start)
-        if self.timed_screenshots:
-            self.expect_a_hundred_steps_a_second(session, window, start)
+        self.assertAlmostEqual(window_steps_per_second(session, window, start, self.pace_seconds),
+                               100, delta=2, msg="palette steps a second")
         shots.save_png(session.screenshot(), SCREENSHOTS, f"{self.screenshot_name}-window")
         self.expect_no_opengl_and_clean_end(viewer)
 
@@ -150,26 +152,17 @@ class ShowsTheExactPicture(OnACompositor):
         self.assertLessEqual(minimized, UNSEEN_WAKES, "wake-ups a second, minimized")
         started.close_and_expect_clean_exit(self, viewer)
 
-    def expect_a_hundred_steps_a_second(self, session, window, start):
-        """Timed by the compositor's clock (the frame each screenshot copied), so a screenshot
-        slow to start or to come back on a loaded machine does not count as time."""
-        def timed_window():
-            when, shot = session.timed_screenshot()
-            return when, shots.crop(shot, *window)
-        pace = steps_per_second(timed_window, start, PACE_SECONDS)
-        self.assertAlmostEqual(pace, 100, delta=2, msg="palette steps a second")
-
 
 class ViewerOnSway(ShowsTheExactPicture, unittest.TestCase):
     compositor = Sway(floating=True)
     screenshot_name = "sway"
-    timed_screenshots = True
+    pace_seconds = PACE_SECONDS  # timed by the frames sway copied
 
 
 class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
     compositor = KWin()
     screenshot_name = "kwin"
-    timed_screenshots = False  # KWin's screenshots say nothing of when their frame was drawn
+    pace_seconds = PACE_BY_ASKING_SECONDS
 
 
 class WithoutSharedMemoryOfItsOwn(OnACompositor, unittest.TestCase):

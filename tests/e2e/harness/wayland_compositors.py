@@ -16,6 +16,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 from harness import started
+from harness.palette_pace import timed_by_asking
 from harness.waiting import wait_until
 
 UNPRIVILEGED = "nobody"
@@ -309,6 +310,11 @@ class KWin(OnASessionBus):
         if loaded is None or self._call(f"/{loaded[0]}", "org.kde.kwin.Script.run") is None:
             raise RuntimeError("KWin did not run the script that minimizes")
         self._call("/Scripting", "org.kde.kwin.Scripting.unloadScript", "tintflux-minimize")
+
+    def timed_screenshot(self):
+        """(when, screenshot): KWin's screenshots say nothing of when their frame was drawn,
+        so each is timed by the asking (palette_pace.timed_by_asking)."""
+        return timed_by_asking(self.screenshot)()
 
     def screenshot(self):
         """(width, height, packed RGB rows) of the whole output in its own pixels."""
