@@ -155,6 +155,7 @@ void WaylandShmPresenter::Released(void* data, wl_buffer* buffer) {
   for (int i = 0; i < 2; ++i) {
     if (self->buffers[i] == buffer) self->turns.Done(i);
   }
+  self->frames.Released();
 }
 
 bool WaylandShmPresenter::Send(const PixelRows* picture, const ScreenBox& area, bool around,
@@ -165,7 +166,10 @@ bool WaylandShmPresenter::Send(const PixelRows* picture, const ScreenBox& area, 
     return false;
   }
   const std::optional<int> next = turns.Next();
-  if (!next) return false;
+  if (!next) {
+    frames.AllHeld(Clock::now());
+    return false;
+  }
   const ScreenBox whole{0, 0, width, height};
   const ScreenBox changed =
       around ? whole
