@@ -7,13 +7,14 @@
 // other work on the machine slows the pages down more than it moves their figures; the machine's
 // load is reported beside them.
 //
-// Headless Chromium has no GPU here: it composites the frames with its GL on the processor
-// (SwiftShader) in the GPU process, as no user's browser does. With --software-compositing the
-// two pages are also measured, their rounds taking turns with the others', in a second Chromium
-// that uses no GPU at all and composites in software, as Chromium does where it finds no usable
-// GPU; both are reported.
+// Headless Chromium finds no usable GPU here and composites in software, as it does on a machine
+// without one (the report says how Chromium itself describes its compositing). With
+// --gpu-compositing the two pages are also measured, their rounds taking turns with the others',
+// in a second Chromium made to use its GL on the processor (SwiftShader) as if it were a GPU: its
+// canvases and compositing are then a GPU machine's, and the GPU process's CPU stands for work a
+// GPU would do. Both are reported.
 //
-// usage: node bench/web/measure.mjs [--software-compositing] WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]
+// usage: node bench/web/measure.mjs [--gpu-compositing] WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, tmpdir } from 'node:os';
@@ -27,18 +28,22 @@ import { readBmp } from '../../tests/web/bmp.mjs';
 import { COUNT_DRAWS } from '../../tests/web/program_page.mjs';
 import { serve } from '../../tests/web/static_server.mjs';
 
-const SOFTWARE_OPTION = '--software-compositing';
+const GPU_OPTION = '--gpu-compositing';
 const args = process.argv.slice(2);
-const software = args.includes(SOFTWARE_OPTION);
-const [web, render, rounds = '5', seconds = '5', ...rest] = args.filter((arg) => arg !== SOFTWARE_OPTION);
+const gpu = args.includes(GPU_OPTION);
+const [web, render, rounds = '5', seconds = '5', ...rest] = args.filter((arg) => arg !== GPU_OPTION);
 if (!web || !render || rest.length > 0) {
-  console.error(`usage: node bench/web/measure.mjs [${SOFTWARE_OPTION}] WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]`);
+  console.error(`usage: node bench/web/measure.mjs [${GPU_OPTION}] WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]`);
   process.exit(2);
 }
 // The ways Chromium is run: its name in the report and its further switches.
 const CONFIGURATIONS = [
-  { name: 'GPU compositing (SwiftShader)', flags: [] },
-  ...(software ? [{ name: 'software compositing (--disable-gpu)', flags: ['--disable-gpu'] }] : []),
+  { name: 'its own choice', flags: [] },
+  ...(gpu ? [{
+    name: 'SwiftShader as its GPU',
+    flags: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--enable-gpu-rasterization'],
+  }] : []),
 ];
 const here = dirname(fileURLToPath(import.meta.url));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -195,10 +200,13 @@ const pattern0 = readBmp(readFileSync(join(site, 'picture.bmp')));
 const server = await serve(site);
 const browsers = [];
 try {
+  const compositing = [];
   for (const { flags } of CONFIGURATIONS) {
     const browser = await Chromium.launch({ flags });
     browsers.push(browser);
     await browser.closeOtherPages(await browser.newPage());
+    const { featureStatus } = (await browser.send('SystemInfo.getInfo')).gpu;
+    compositing.push(`compositing ${featureStatus.gpu_compositing}, 2D canvas ${featureStatus['2d_canvas']}`);
   }
   const loadAtStart = load();
   const pages = { wasm: `${server.url}index.html`, 'plain JS': `${server.url}peer.html` };
@@ -223,7 +231,7 @@ try {
   console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each ` +
     `(${cpus().length} processors, load ${loadAtStart.toFixed(1)} at the start, ${load().toFixed(1)} at the end):`);
   for (const [i, configuration] of CONFIGURATIONS.entries()) {
-    if (CONFIGURATIONS.length > 1) console.log(`${i ? '\n' : ''}Chromium with ${configuration.name}:`);
+    console.log(`${i ? '\n' : ''}Chromium with ${configuration.name} (${compositing[i]}):`);
     console.log('  page        first frame   main thread   renderer CPU   GPU process CPU   all Chromium CPU   frames/s   steps/s');
     for (const [name, { first, cycling: runs }] of Object.entries(results[i])) report(name, first, runs);
     const ratio = (what) => median(results[i].wasm.cycling.map((r) => r[what])) /
