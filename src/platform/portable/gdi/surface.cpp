@@ -67,13 +67,19 @@ RECT Surface::PendingInside() {
               std::min<LONG>(pending.bottom, Height())};
 }
 
+// The table, the bounds and the rows are locals the pixels written cannot overlap, so the
+// compiler need not read them again after every pixel and may write several pixels at once.
 void Surface::ExpandIndexes(const RECT& area, const std::array<std::uint32_t, 256>& colors,
                             std::uint32_t* out) {
-  const int width = Width();
-  for (int y = area.top; y < area.bottom; ++y) {
-    const BYTE* in = indexes.data() + static_cast<std::size_t>(y) * indexStride;
-    std::uint32_t* row = out + static_cast<std::size_t>(y) * width;
-    for (int x = area.left; x < area.right; ++x) row[x] = colors[in[x]];
+  const std::array<std::uint32_t, 256> table = colors;
+  const std::size_t width = static_cast<std::size_t>(Width());
+  const std::size_t stride = static_cast<std::size_t>(indexStride);
+  const auto left = static_cast<std::size_t>(area.left);
+  const auto length = static_cast<std::size_t>(area.right - area.left);
+  const BYTE* in = indexes.data() + static_cast<std::size_t>(area.top) * stride + left;
+  std::uint32_t* row = out + static_cast<std::size_t>(area.top) * width + left;
+  for (LONG y = area.top; y < area.bottom; ++y, in += stride, row += width) {
+    for (std::size_t x = 0; x < length; ++x) row[x] = table[in[x]];
   }
 }
 
