@@ -26,14 +26,13 @@ void Surface::TakeIndexes(const RECT& area, const Bitmap& source, int sourceX, i
   if (IsEmpty(area)) return;
   // What waits elsewhere is made first, before its indexes or colours are replaced.
   if (!IsEmpty(pending) && !Contains(area, pending)) ExpandPending();
-  const int width = Width();
-  indexStride = width;
-  indexes.resize(static_cast<std::size_t>(width) * Height());
-  const int length = area.right - area.left;
-  for (int y = area.top; y < area.bottom; ++y) {
-    std::memcpy(indexes.data() + static_cast<std::size_t>(y) * width + area.left,
-                source.Row(sourceY + y - area.top) + sourceX, static_cast<std::size_t>(length));
-  }
+  // The rows the transfer spans lie together in the DIB, bottom-up, so one move takes them, and
+  // the area's top row is the last of them.
+  const int rows = area.bottom - area.top;
+  const BYTE* lowest = source.Row(sourceY + rows - 1);
+  indexes.assign(lowest, lowest + static_cast<std::size_t>(rows) * source.stride);
+  indexStride = source.stride;
+  topLeftIndex = static_cast<std::size_t>(rows - 1) * source.stride + sourceX;
   pendingColors.fill(0);
   for (int i = 0; i < source.colorCount; ++i) pendingColors[i] = ToPixel(source.colors[i]);
   pending = area;
@@ -62,8 +61,7 @@ void Surface::ShowInto(std::uint32_t* shown, std::uint32_t (*convert)(std::uint3
 
 RECT Surface::PendingInside() {
   if (IsEmpty(pending)) return {};
-  return RECT{pending.left, pending.top,
-              std::min<LONG>(pending.right, std::min(Width(), indexStride)),
+  return RECT{pending.left, pending.top, std::min<LONG>(pending.right, Width()),
               std::min<LONG>(pending.bottom, Height())};
 }
 
@@ -72,13 +70,14 @@ RECT Surface::PendingInside() {
 void Surface::ExpandIndexes(const RECT& area, const std::array<std::uint32_t, 256>& colors,
                             std::uint32_t* out) {
   const std::array<std::uint32_t, 256> table = colors;
-  const std::size_t width = static_cast<std::size_t>(Width());
-  const std::size_t stride = static_cast<std::size_t>(indexStride);
-  const auto left = static_cast<std::size_t>(area.left);
+  const auto width = static_cast<std::size_t>(Width());
   const auto length = static_cast<std::size_t>(area.right - area.left);
-  const BYTE* in = indexes.data() + static_cast<std::size_t>(area.top) * stride + left;
-  std::uint32_t* row = out + static_cast<std::size_t>(area.top) * width + left;
-  for (LONG y = area.top; y < area.bottom; ++y, in += stride, row += width) {
+  // Going down the picture goes back through the stored rows.
+  auto offset = static_cast<std::ptrdiff_t>(topLeftIndex) + (area.left - pending.left) -
+                (area.top - pending.top) * indexStride;
+  std::uint32_t* row = out + static_cast<std::size_t>(area.top) * width + area.left;
+  for (LONG y = area.top; y < area.bottom; ++y, offset -= indexStride, row += width) {
+    const BYTE* in = indexes.data() + offset;
     for (std::size_t x = 0; x < length; ++x) row[x] = table[in[x]];
   }
 }
