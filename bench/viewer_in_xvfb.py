@@ -20,7 +20,8 @@ import time
 
 from harness import xsession
 from harness.bmp import Bmp
-from harness.palette_pace import steps_per_second
+from harness.palette_pace import steps_per_second, timed_by_asking
+from harness.wake_ups import wake_ups
 
 TITLE = "WindowEngine"
 
@@ -33,19 +34,6 @@ def cpu_seconds(pid):
         with open(f"/proc/{pid}/task/{task}/schedstat") as f:
             total += int(f.read().split()[0])
     return total / 1e9
-
-
-def wake_ups(pid):
-    """Voluntary context switches of all the process's threads so far: the times it slept."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                total += sum(int(line.split()[1]) for line in f
-                             if line.startswith("voluntary_ctxt_switches"))
-        except FileNotFoundError:
-            pass
-    return total
 
 
 def peak_resident_kib(pid):
@@ -129,7 +117,7 @@ def measure(x, configuration, start, seconds):
         configuration.wakes.append((wake_ups(process.pid) - woken_before) / wall)
         configuration.server_cpu.append((cpu_seconds(x.process.pid) - server_before) / wall)
         if configuration.steps and not configuration.rates:
-            shot = lambda: (time.monotonic(), x.screenshot(window))  # timed as it is asked for
+            shot = timed_by_asking(lambda: x.screenshot(window))
             configuration.rates.append(steps_per_second(shot, start, seconds))
         configuration.memory.append(peak_resident_kib(process.pid))
     finally:

@@ -4,8 +4,9 @@ wlroots' pixman renderer as an unprivileged user, tiled as people run it and flo
 window's own size, GNOME's mutter, KDE's KWin) and, beside them, on X11 (Xvfb with Openbox): the
 CPU it uses while it cycles (and its ratio to the X11 viewer's), its wake-ups a second
 (voluntary context switches of all its threads) while its window is shown, covered whole by a
-full-screen window and minimized (where the session has a way to minimize: X11, and sway's
-scratchpad), its peak resident memory, and whether any OpenGL, EGL or Mesa driver library is
+full-screen window and minimized (where the session has a way to minimize: X11, sway's
+scratchpad, and a script KWin runs on D-Bus; Weston's and mutter's headless sessions have none),
+its peak resident memory, and whether any OpenGL, EGL or Mesa driver library is
 mapped. A compositor that cannot start is skipped with the reason.
 The compositors take turns, round after round; each figure is the median of its rounds.
 
@@ -21,9 +22,10 @@ import time
 
 from harness import weston_session, xsession
 from harness.mapped_files import graphics_libraries
-from harness.wayland_compositors import KWin, Mutter, Sway
+from harness.wake_ups import wake_ups
+from harness.wayland_compositors import KWin, Mutter, Sway, cover_whole
 
-from viewer_in_xvfb import TITLE, cover_screen, cpu_seconds, peak_resident_kib, wake_ups
+from viewer_in_xvfb import TITLE, cover_screen, cpu_seconds, peak_resident_kib
 
 
 
@@ -60,13 +62,9 @@ class X11(Session):
         return cover_screen(self.session)
 
 
-def cover_whole(compositor):
-    """A full-screen window over the viewer's: its own program takes it away when killed."""
-    if hasattr(compositor, "cover"):
-        return compositor.cover()
-    return subprocess.Popen(["weston-simple-egl", "-f"], env=compositor.env(),
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, **compositor.user())
+def cover(compositor):
+    """A window over the viewer's whole window: its own program takes it away when killed."""
+    return compositor.cover() if hasattr(compositor, "cover") else cover_whole(compositor)
 
 
 class Sample:
@@ -94,13 +92,13 @@ def measure(compositor, viewer, seconds, picture):
         if process.poll() is not None:
             raise RuntimeError(f"the viewer ended with {process.returncode}")
         states = {"shown": Sample(process.pid, seconds)}
-        cover = cover_whole(compositor)
+        covering = cover(compositor)
         try:
             time.sleep(SETTLES)
             states["covered"] = Sample(process.pid, seconds)
         finally:
-            cover.kill()
-            cover.wait()
+            covering.kill()
+            covering.wait()
         if hasattr(compositor, "minimize"):
             time.sleep(SETTLES)
             compositor.minimize()

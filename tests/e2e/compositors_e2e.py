@@ -5,33 +5,49 @@ KDE's KWin (a virtual output). On each the picture goes out through our own shar
 buffers with no OpenGL, EGL or Mesa driver library in the process, in at most 24 MiB of resident
 memory, and SIGTERM ends the viewer cleanly. Where the compositor gives a screenshot (sway
 through grim, KWin through its D-Bus screenshot interface), the window shows pattern 0 exactly at
-scale 1 and its colours cycle; under sway, whose screenshots say when their frame was drawn, at
-100 ± 2 palette steps a second. A compositor that is not installed or cannot start here is
+scale 1 and its colours cycle at 100 ± 2 palette steps a second (timed by the frames sway
+copied, over 3 s; KWin's screenshots, which carry no time, by the asking, over 8 s); covered
+whole or minimized, under sway and KWin it wakes at most 3 times a second. Offered no wl_shm,
+the viewer says so in one line and SDL's renderer shows the exact picture. A compositor that is not installed or cannot start here is
 skipped, saying why."""
 
 import os
+import shutil
 import tempfile
+import time
 import unittest
 
 from harness import driver, programs, shots, started
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.fitted import PICTURE_SIZE
+from harness.hidden_globals import hiding
 from harness.mapped_files import graphics_libraries, mapped, resident_kib, sanitized
-from harness.palette_pace import steps_per_second
+from harness.palette_pace import window_steps_per_second
 from harness.patterns import PATTERN_COUNT
 from harness.waiting import wait_until
-from harness.wayland_compositors import KWin, Mutter, Sway
+from harness.wake_ups import wake_ups_a_second
+from harness.wayland_compositors import KWin, Mutter, Sway, cover_whole
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
 PARSER.add_argument("--screenshots", help="a folder for the screenshots, for a person to see")
+PARSER.add_argument("--hidden-globals", required=True,
+                    help="hidden_globals.so, preloaded to hide globals from the viewer")
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER, SCREENSHOTS = OPTIONS.viewer, OPTIONS.render, OPTIONS.screenshots
+HIDDEN_GLOBALS = OPTIONS.hidden_globals
 
 PRESENTS = 120.0  # seconds the viewer may take to put its buffers up on a busy machine
 RESIDENT_KIB = 24 * 1024  # as light as on X11; the GL stack alone took 65 MiB
 PACE_SECONDS = 3.0  # at least this long from the first screenshot of the pace to the last
+# The same where the screenshots are timed by the asking: long against how late one comes back.
+PACE_BY_ASKING_SECONDS = 8.0
+SETTLES = 2.0  # seconds for a window to be covered or minimized on a busy machine
+WAKES_OVER = 4.0  # seconds the wake-ups are counted over
+UNSEEN_WAKES = 3  # a second, of a window nothing of which can be seen: it wakes twice
+SAID_WITHOUT_SHARED_MEMORY = ("tintflux: the Wayland compositor offers no wl_shm; SDL's renderer "
+                              "shows the picture\n")
 
 
 class OnACompositor:
@@ -66,6 +82,17 @@ class OnACompositor:
                        PRESENTS, interval=0.1),
             f"the viewer never mapped its buffers: {viewer.state()}")
 
+    def expect_the_exact_picture_cycling(self, session, window, start):
+        """The window shows `start` exactly through a rotation of its palette, and then through
+        another."""
+        client = lambda: shots.crop(session.screenshot(), *window)
+        first = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
+                           until=lambda n: n is not None)
+        self.assertIsNotNone(first, "the window does not show pattern 0 through a rotation")
+        later = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
+                           until=lambda n: n is not None and n != first)
+        self.assertIsNotNone(later, "the colours did not move")
+
     def expect_no_opengl_and_clean_end(self, viewer):
         self.assertEqual(graphics_libraries(viewer.pid), set())
         if not sanitized(viewer.pid):
@@ -92,39 +119,78 @@ class ShowsTheExactPicture(OnACompositor):
         self.assertEqual(window[2:], (319, 239))
         self.wait_for_our_buffers(viewer)
         start = Bmp(self.renders.press(PATTERN_COUNT))  # pattern 0 with its fresh palette
-        client = lambda: shots.crop(session.screenshot(), *window)
-        first = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
-                           until=lambda n: n is not None)
-        self.assertIsNotNone(first, "the window does not show pattern 0 through a rotation")
-        later = wait_until(lambda: matching_rotation(client(), start), PRESENTS, interval=0.1,
-                           until=lambda n: n is not None and n != first)
-        self.assertIsNotNone(later, "the colours did not move")
-        if self.timed_screenshots:
-            self.expect_a_hundred_steps_a_second(session, window, start)
+        self.expect_the_exact_picture_cycling(session, window, start)
+        self.assertAlmostEqual(window_steps_per_second(session, window, start, self.pace_seconds),
+                               100, delta=2, msg="palette steps a second")
         shots.save_png(session.screenshot(), SCREENSHOTS, f"{self.screenshot_name}-window")
         self.expect_no_opengl_and_clean_end(viewer)
 
 
-    def expect_a_hundred_steps_a_second(self, session, window, start):
-        """Timed by the compositor's clock (the frame each screenshot copied), so a screenshot
-        slow to start or to come back on a loaded machine does not count as time."""
-        def timed_window():
-            when, shot = session.timed_screenshot()
-            return when, shots.crop(shot, *window)
-        pace = steps_per_second(timed_window, start, PACE_SECONDS)
-        self.assertAlmostEqual(pace, 100, delta=2, msg="palette steps a second")
+    def test_wakes_at_most_three_times_a_second_covered_or_minimized(self):
+        """Covered whole by a full-screen window, the compositor shows nothing of the viewer's
+        window: sway holds its frame callbacks, KWin answers them but, not repainting, keeps
+        the buffer the last picture replaced. Uncovered, the colours move again. Minimized:
+        sway's scratchpad, KWin through a script."""
+        if shutil.which("weston-simple-egl") is None:
+            self.skipTest("weston-simple-egl, the covering window, is not installed")
+        session = self.open_session()
+        viewer = self.start_viewer(session)
+        self.addCleanup(viewer.stop)
+        window = session.window_of(viewer)
+        self.wait_for_our_buffers(viewer)
+        cover = cover_whole(session)
+        self.addCleanup(cover.wait)
+        self.addCleanup(cover.kill)
+        time.sleep(SETTLES)
+        covered = wake_ups_a_second(viewer.pid, WAKES_OVER)
+        cover.kill()
+        self.expect_the_exact_picture_cycling(session, window, Bmp(programs.start_picture(RENDER)))
+        session.minimize()
+        time.sleep(SETTLES)
+        minimized = wake_ups_a_second(viewer.pid, WAKES_OVER)
+        self.assertLessEqual(covered, UNSEEN_WAKES, "wake-ups a second, covered")
+        self.assertLessEqual(minimized, UNSEEN_WAKES, "wake-ups a second, minimized")
+        started.close_and_expect_clean_exit(self, viewer)
 
 
 class ViewerOnSway(ShowsTheExactPicture, unittest.TestCase):
     compositor = Sway(floating=True)
     screenshot_name = "sway"
-    timed_screenshots = True
+    pace_seconds = PACE_SECONDS  # timed by the frames sway copied
 
 
 class ViewerOnKWin(ShowsTheExactPicture, unittest.TestCase):
     compositor = KWin()
     screenshot_name = "kwin"
-    timed_screenshots = False  # KWin's screenshots say nothing of when their frame was drawn
+    pace_seconds = PACE_BY_ASKING_SECONDS
+
+
+class WithoutSharedMemoryOfItsOwn(OnACompositor, unittest.TestCase):
+    """Where the viewer is offered no wl_shm, it says so in one line and SDL's renderer shows the
+    picture. The graphics driver still draws through wl_shm here, standing in for a GPU's
+    buffers: sway draws window frames itself, so no libdecor needs shared memory."""
+    compositor = Sway(floating=True)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.start_picture = Bmp(programs.start_picture(RENDER))
+
+    def test_one_line_then_the_exact_picture_cycles_through_sdls_renderer(self):
+        session = self.open_session()
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        os.chmod(folder.name, 0o777)  # the viewer runs as sway's user
+        env = hiding(session.env(ASAN_OPTIONS="detect_leaks=0"), HIDDEN_GLOBALS,
+                     from_program=("wl_shm",))
+        viewer = started.Started([VIEWER, "--picture", os.path.join(folder.name, "p.bmp")],
+                                 env=env, **session.user())
+        self.addCleanup(viewer.stop)
+        window = session.window_of(viewer)
+        self.assertEqual(window[2:], (319, 239))
+        self.expect_the_exact_picture_cycling(session, window, self.start_picture)
+        self.assertNotEqual(graphics_libraries(viewer.pid), set(), "not SDL's renderer")
+        viewer.terminate()
+        self.assertEqual(viewer.ended_cleanly(), (0, SAID_WITHOUT_SHARED_MEMORY))
 
 
 class TiledOnSway(OnACompositor, unittest.TestCase):

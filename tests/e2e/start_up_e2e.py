@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The viewer where its start and its end are hard: a second copy however its display is
 named, a hang-up during saves, a file-size limit, a standard output that takes nothing, an X
-server that goes away and a Wayland compositor without a seat."""
+server that goes away and a Wayland compositor without a seat, without desktop windows, without
+shared memory where it draws no window frames, or without surfaces."""
 
 import os
 import resource
@@ -12,14 +13,18 @@ import time
 import unittest
 
 from harness import driver, programs, started, weston_session, xsession
+from harness.hidden_globals import hiding
 from harness.waiting import wait_until
 
 PARSER = driver.parser(__doc__)
 driver.add_programs(PARSER)
 PARSER.add_argument("--seat-module", help="weston_test_seat.so, for the case of a full-screen "
                                           "shell (left out without it)")
+PARSER.add_argument("--hidden-globals", help="hidden_globals.so, for the cases of globals hidden "
+                                             "from the viewer (left out without it)")
 OPTIONS, UNITTEST_ARGS = driver.parse(PARSER)
 VIEWER, RENDER, SEAT_MODULE = OPTIONS.viewer, OPTIONS.render, OPTIONS.seat_module
+HIDDEN_GLOBALS = OPTIONS.hidden_globals
 PICTURE_NAME = "tintflux.bmp"
 
 
@@ -168,8 +173,9 @@ class StandardOutput(unittest.TestCase):
 
 
 class CompositorsWithoutWhatWindowsNeed(PictureFolder):
-    def run_on_weston(self, *arguments):
-        """(exit code, standard error) of the viewer on a Weston started with `arguments`."""
+    def run_on_weston(self, *arguments, hidden=()):
+        """(exit code, standard error) of the viewer on a Weston started with `arguments`, the
+        globals `hidden` kept from the viewer."""
         with tempfile.TemporaryDirectory() as session:
             runtime = os.path.join(session, "runtime")
             os.mkdir(runtime, 0o700)
@@ -186,21 +192,28 @@ class CompositorsWithoutWhatWindowsNeed(PictureFolder):
                     self.assertTrue(wait_until(lambda: os.path.exists(socket)
                                                or weston.poll() is not None, 60)
                                     and os.path.exists(socket), "Weston did not start")
+                    client = dict(env, WAYLAND_DISPLAY="wayland-bare")
+                    if hidden:
+                        client = hiding(client, HIDDEN_GLOBALS, everywhere=hidden)
                     with started.Started([VIEWER, "--picture", self.picture],
-                                         env=dict(env, WAYLAND_DISPLAY="wayland-bare")) as viewer:
+                                         env=client) as viewer:
                         return viewer.wait(), viewer.stderr()
                 finally:
                     programs.stop(weston)
 
     def test_one_line_and_exit_1_instead_of_a_crash(self):
-        cases = [("no seat", (), "wl_seat")]
+        cases = [("no seat", (), (), "wl_seat")]
         if SEAT_MODULE:
-            cases.append(("a full-screen shell", ("--shell=fullscreen-shell.so",
-                                                  f"--modules={os.path.abspath(SEAT_MODULE)}"),
+            seat = f"--modules={os.path.abspath(SEAT_MODULE)}"
+            cases.append(("a full-screen shell", ("--shell=fullscreen-shell.so", seat), (),
                           "xdg_wm_base"))
-        for what, arguments, missing in cases:
+            if HIDDEN_GLOBALS:
+                # Weston draws no window frames: libdecor would, in shared memory.
+                cases += [("no shared memory", (seat,), ("wl_shm",), "wl_shm"),
+                          ("no surfaces", (seat,), ("wl_compositor",), "wl_compositor")]
+        for what, arguments, hidden, missing in cases:
             with self.subTest(what):
-                code, stderr = self.run_on_weston(*arguments)
+                code, stderr = self.run_on_weston(*arguments, hidden=hidden)
                 self.assertEqual(code, 1, stderr)
                 self.assertRegex(stderr, rf"^tintflux: [^\n]*offers no {missing}[^\n]*\n$")
                 self.assertFalse(os.path.exists(self.picture))

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The viewer on a Wayland compositor, not through X11: Weston's headless backend, with only
-WAYLAND_DISPLAY set. The window opens, its colours cycle, keys reach it, and SIGTERM ends it
-cleanly. The viewer saves into the test's own folder (--picture)."""
+WAYLAND_DISPLAY set. The window opens, its colours cycle at 100 palette steps a second, keys
+reach it, and SIGTERM ends it cleanly. The viewer saves into the test's own folder (--picture)."""
 
 import os
 import tempfile
@@ -12,6 +12,7 @@ from harness import driver, programs, shots, started, weston_session
 from harness.bmp import Bmp
 from harness.cycling import matching_rotation
 from harness.mapped_files import graphics_libraries
+from harness.palette_pace import window_steps_per_second
 from harness.waiting import wait_for_file, wait_until
 from harness.patterns import PATTERN_COUNT
 
@@ -60,6 +61,12 @@ class ViewerOnWeston(unittest.TestCase):
                                         interval=0.1),
                              "the window does not show pattern 0 through a rotation")
         self.assertEqual(graphics_libraries(self.viewer.pid), set())
+
+    def test_a_hundred_palette_steps_a_second(self):
+        """Weston's screenshots carry no time: they are timed by the asking, over 8 s."""
+        start = Bmp(self.renders.press(PATTERN_COUNT))
+        self.assertAlmostEqual(window_steps_per_second(self.weston, self.window, start, 8.0), 100,
+                               delta=2)
 
     def test_window_cycles_takes_keys_and_ends_on_sigterm(self):
         self.assertEqual(self.window[2:], (319, 239))

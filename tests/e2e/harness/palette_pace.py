@@ -5,8 +5,21 @@ counted modulo the palette's 256 entries (so they must be less than 2.56 s apart
 import time
 
 from harness.cycling import matching_rotation
+from harness.shots import crop
 
 PALETTE_ENTRIES = 256
+
+
+def timed_by_asking(screenshot):
+    """`screenshot` (giving a shot) as a timed screenshot, where the session says nothing of when
+    the frame it copied was drawn: the middle of the time from asking for it to having it.
+    Halfway, the frame's time is off by at most half that time, either way; over a long enough
+    span between the first and the last screenshot that is small against the span."""
+    def timed():
+        asked = time.monotonic()
+        shot = screenshot()
+        return (asked + time.monotonic()) / 2, shot
+    return timed
 
 
 def steps_per_second(timed_screenshot, start, seconds, apart=0.5):
@@ -26,3 +39,12 @@ def steps_per_second(timed_screenshot, start, seconds, apart=0.5):
         last = (when, n)
         time.sleep(apart)
     return steps / (last[0] - first)
+
+
+def window_steps_per_second(session, window, start, seconds):
+    """steps_per_second of the `window` (x, y, width, height) on the screenshots of `session`,
+    timed as its timed_screenshot() says."""
+    def timed_window():
+        when, shot = session.timed_screenshot()
+        return when, crop(shot, *window)
+    return steps_per_second(timed_window, start, seconds)

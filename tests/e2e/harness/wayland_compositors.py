@@ -16,6 +16,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 from harness import started
+from harness.palette_pace import timed_by_asking
 from harness.waiting import wait_until
 
 UNPRIVILEGED = "nobody"
@@ -44,6 +45,14 @@ def end_group(process):
         except ProcessLookupError:
             return True
     wait_until(gone, started.ENDING, interval=0.05)
+
+
+def cover_whole(session):
+    """A full-screen window (weston-simple-egl, drawn with OpenGL) over every other of the
+    session's; killing it uncovers them."""
+    return subprocess.Popen(["weston-simple-egl", "-f"], env=session.env(),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, **session.user())
 
 
 class Sway:
@@ -288,6 +297,24 @@ class KWin(OnASessionBus):
 
     def window_of(self, program, title="WindowEngine", timeout=started.WINDOW_APPEARS):
         return started.wait_for_window(program, lambda: self.window_geometry(title), timeout)
+
+    def minimize(self, title="WindowEngine"):
+        """Minimizes the windows with this title, through a script KWin is given on D-Bus (its
+        scripting interface loads a file and makes it an object of its own, numbered)."""
+        script = os.path.join(self.folder, "minimize.js")
+        with open(script, "w") as f:
+            f.write(f"for (const window of workspace.clientList())\n"
+                    f"  if (window.caption == {json.dumps(title)}) window.minimized = true;\n")
+        loaded = self._call("/Scripting", "org.kde.kwin.Scripting.loadScript", script,
+                            "tintflux-minimize")
+        if loaded is None or self._call(f"/{loaded[0]}", "org.kde.kwin.Script.run") is None:
+            raise RuntimeError("KWin did not run the script that minimizes")
+        self._call("/Scripting", "org.kde.kwin.Scripting.unloadScript", "tintflux-minimize")
+
+    def timed_screenshot(self):
+        """(when, screenshot): KWin's screenshots say nothing of when their frame was drawn,
+        so each is timed by the asking (palette_pace.timed_by_asking)."""
+        return timed_by_asking(self.screenshot)()
 
     def screenshot(self):
         """(width, height, packed RGB rows) of the whole output in its own pixels."""

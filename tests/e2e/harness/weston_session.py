@@ -10,6 +10,7 @@ import tempfile
 import time
 
 from harness import started
+from harness.palette_pace import timed_by_asking
 from harness.waiting import wait_until
 
 REQUIRED_TOOLS = ("weston", "weston-screenshooter", "weston-debug", "convert")
@@ -93,14 +94,21 @@ class WestonHeadless:
     def screenshot(self):
         """(width, height, bytes) of the whole output's pixels (the size times the output's
         scale) as packed RGB rows, top row first."""
+        return self.timed_screenshot()[1]
+
+    def timed_screenshot(self):
+        """(when, screenshot): Weston's screenshots say nothing of when their frame was drawn,
+        so each is timed by the asking (palette_pace.timed_by_asking), the file's conversion
+        left out."""
         with tempfile.TemporaryDirectory() as folder:
-            subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env(), check=True,
-                           capture_output=True, timeout=60)
+            when, _ = timed_by_asking(lambda: subprocess.run(
+                ["weston-screenshooter"], cwd=folder, env=self.env(), check=True,
+                capture_output=True, timeout=60))()
             (name,) = os.listdir(folder)
             data = subprocess.run(["convert", os.path.join(folder, name), "-depth", "8",
                                    "rgb:-"], check=True, capture_output=True, timeout=60).stdout
         width, height = self.size[0] * self.scale, self.size[1] * self.scale
-        return width, height, data[:3 * width * height]
+        return when, (width, height, data[:3 * width * height])
 
     def window_geometry(self, title):
         """(x, y, width, height) on the output of the top-level window with this title, from

@@ -6,11 +6,15 @@
 // another workspace) or sends them far apart. A request never answered would stop the window
 // for good, so one not answered within two seconds is given up and a picture may go out again; the
 // surface counts as not shown until an answer comes, so a hidden window is not taken for a shown
-// one by the request that went with that picture.
+// one by the request that went with that picture. A compositor that answers the request but
+// does not repaint (KWin, for a window covered whole) keeps the buffer the last picture
+// replaced: with every buffer held that long, the surface counts as not shown either, until one
+// is released.
 // Does not support: presentation timing (wp_presentation); the answers alone pace.
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace portable {
 
@@ -22,7 +26,8 @@ class FrameAnswers {
   bool MaySend(Clock::time_point now) const { return !waiting || now - askedAt >= GIVEN_UP_AFTER; }
   // Whether the compositor is taken not to show the surface at `now`.
   bool Unshown(Clock::time_point now) const {
-    return givenUp || (waiting && now - askedAt >= OVERDUE_AFTER);
+    return givenUp || (waiting && now - askedAt >= OVERDUE_AFTER) ||
+           (heldSince && now - *heldSince >= OVERDUE_AFTER);
   }
   // Whether the request of the last picture waits for its answer.
   bool Waiting() const { return waiting; }
@@ -33,6 +38,12 @@ class FrameAnswers {
     waiting = false;
     givenUp = false;
   }
+  // At `now` a picture found every buffer still held by the compositor.
+  void AllHeld(Clock::time_point now) {
+    if (!heldSince) heldSince = now;
+  }
+  // The compositor released a buffer.
+  void Released() { heldSince.reset(); }
 
  private:
   // A hidden window then sends one picture every two seconds, and wakes once more for its release.
@@ -43,6 +54,7 @@ class FrameAnswers {
   bool waiting = false;
   bool givenUp = false;  // since the last answer
   Clock::time_point askedAt{};
+  std::optional<Clock::time_point> heldSince;  // every buffer, since then
 };
 
 }  // namespace portable

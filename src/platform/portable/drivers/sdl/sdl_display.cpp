@@ -48,6 +48,9 @@ namespace {
 constexpr int SIGNAL_LATENCY_MS = 100;
 // How often the program's timers are served while none of its windows can be seen.
 constexpr std::uint64_t UNSEEN_WAKE_MS = 500;
+// How long SDL may go without pumping its events on Wayland while nothing came for it (see
+// PumpWanted): what it watches besides the compositor's connection, an input method on D-Bus.
+constexpr std::uint64_t QUIET_PUMP_MS = 100;
 
 // Windows gives these characters for these keys; all other characters come as text input.
 std::optional<unsigned> KeyCharacter(const SDL_Keysym& key, bool ctrlHeld) {
@@ -153,9 +156,9 @@ class SdlDisplay final : public DisplayBackend {
     const Woken woken = serverWait       ? WaitOnServer(timeout)
                         : compositorWait ? WaitOnCompositor(timeout)
                                          : WaitInSdl(timeout);
-    if (woken.input) {
+    if (woken.input && PumpWanted()) {
       SDL_Event event;
-      while (SDL_PollEvent(&event)) Handle(event);  // the compositor's answers come with these
+      while (SDL_PollEvent(&event)) Handle(event);  // with what the connection brought
       if (serverWait) serverWait->Pumped();         // pumping reads from the server
     }
     if (woken.answerAwaited) FollowAnswerPhase(woken);
@@ -428,6 +431,30 @@ class SdlDisplay final : public DisplayBackend {
     return awaited;
   }
 
+  // Whether SDL is to pump its events after a wake for input. On Wayland what came is dispatched
+  // first: the compositor's answers to our pictures, and SDL's frame callback, which it asks
+  // beside ours, come with every refresh, and SDL's pumping would poll twice (once for its
+  // decorations library) and flush its requests apart from our next picture. So it pumps where
+  // the dispatch gave it events, a key is held (it repeats keys as it pumps), the connection
+  // failed (it says so with SDL_QUIT), or it has not pumped for QUIET_PUMP_MS.
+  bool PumpWanted() {
+    if (!compositorWait) return true;
+    const bool dispatched = compositorWait->Dispatch();
+    const std::uint64_t now = SDL_GetTicks64();
+    if (dispatched && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !KeyHeld() &&
+        now - lastPumpMs < QUIET_PUMP_MS) {
+      return false;
+    }
+    lastPumpMs = now;
+    return true;
+  }
+
+  static bool KeyHeld() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    return std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
+  }
+
   // Once SDL has dispatched what came: whether the answer was in.
   void FollowAnswerPhase(const Woken& woken) {
     if (woken.signal && !woken.input) return;
@@ -457,6 +484,7 @@ class SdlDisplay final : public DisplayBackend {
   std::optional<x11::ServerWait> serverWait;              // on it
   std::optional<wayland::CompositorWait> compositorWait;  // on Wayland
   AnswerPhase answerPhase;                                // of the compositor's answers
+  std::uint64_t lastPumpMs = 0;                           // SDL's last pumping, on Wayland
   std::optional<ServerModifiers> serverModifiers;  // with the last key press, from the X server
   std::string scope;  // which display: running copies on other displays do not count
   WindowsById windows;

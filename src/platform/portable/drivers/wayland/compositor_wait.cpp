@@ -29,4 +29,6 @@ bool CompositorWait::SleepApart(int timeoutMs, int otherDescriptor) {
   return poll(&wait, 1, timeoutMs) > 0;
 }
 
+bool CompositorWait::Dispatch() { return wl_display_dispatch_pending(display) >= 0; }
+
 }  // namespace portable::wayland

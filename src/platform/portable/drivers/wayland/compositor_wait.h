@@ -23,6 +23,9 @@ class CompositorWait {
   // Sleeps on the other descriptor alone, what the compositor sends meanwhile left for the next
   // Wait; true if the descriptor woke it.
   static bool SleepApart(int timeoutMs, int otherDescriptor);
+  // Dispatches what was read for the connection's default queue: SDL's listeners run and queue
+  // SDL's events, and the frame callbacks come. False if the connection has failed.
+  bool Dispatch();
 
  private:
   wl_display* display;

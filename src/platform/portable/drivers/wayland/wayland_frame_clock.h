@@ -27,6 +27,9 @@ class WaylandFrameClock {
   bool Overdue(Clock::time_point now) const { return answers.Unshown(now); }
   // Just before a picture is committed.
   void Sending(Clock::time_point now);
+  // A picture found every buffer held by the compositor at `now`; the compositor released one.
+  void AllHeld(Clock::time_point now) { answers.AllHeld(now); }
+  void Released() { answers.Released(); }
 
  private:
   static void Done(void* clock, wl_callback* callback, unsigned time);

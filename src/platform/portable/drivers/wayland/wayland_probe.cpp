@@ -58,13 +58,20 @@ WaylandProbe ProbeWayland(const std::string& drivers) {
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   if (!answered) return {};
+  const auto lacking = [](const char* interface, const char* meaning) {
+    return WaylandProbe{std::string("the Wayland compositor offers no ") + interface + " (" +
+                        meaning + ")"};
+  };
   for (const Need& need : NEEDS) {
-    if (offered.count(need.interface) == 0) {
-      return {std::string("the Wayland compositor offers no ") + need.interface + " (" +
-              need.meaning + ")"};
-    }
+    if (offered.count(need.interface) == 0) return lacking(need.interface, need.meaning);
   }
-  return {std::nullopt, offered.count("wl_shm") > 0};
+  const bool sharedMemory = offered.count("wl_shm") > 0;
+  // A compositor that draws no window frames leaves them to libdecor, whose frames are drawn in
+  // shared memory: without it libdecor dies of a segmentation fault in SDL_Init.
+  if (!sharedMemory && offered.count("zxdg_decoration_manager_v1") == 0) {
+    return lacking("wl_shm", "no shared memory, in which the window's frame would be drawn");
+  }
+  return {std::nullopt, sharedMemory};
 }
 
 }  // namespace portable

@@ -1,7 +1,8 @@
 // SDL's Wayland start-up takes for granted what a desktop compositor offers: on one without a
 // seat (a kiosk or a headless compositor without an input device) SDL_Init dies of a
-// segmentation fault, and on one without desktop windows (xdg_wm_base: a full-screen shell)
-// libdecor does. So the compositor is asked first, on a connection of our own.
+// segmentation fault, and on one without desktop windows (xdg_wm_base: a full-screen shell), or
+// without shared memory (wl_shm) where the compositor draws no window frames, libdecor does. So
+// the compositor is asked first, on a connection of our own.
 // Does not support: telling which of several missing globals SDL would trip on first; the first
 // one missing is named.
 #pragma once

@@ -34,6 +34,38 @@ void MakeOpaque(const PixelRows& rows, const ScreenBox& area) {
   }
 }
 
+// `part` of the buffer `rows` drawn from the picture placed `at`, opaque. At scale 1 inside the
+// picture (every picture after the first) that is one pass over the pixels, copied opaque.
+void DrawOpaque(const PixelRows& picture, const ScaledPlacement& at, const PixelRows& rows,
+                const ScreenBox& part) {
+  const ScreenBox inside = part.Within({0, 0, rows.width, rows.height});
+  const ScreenBox shown{at.left, at.top, at.left + picture.width, at.top + picture.height};
+  const ScreenBox covered = inside.Within(shown);
+  if (at.scale != 1 || covered.left != inside.left || covered.top != inside.top ||
+      covered.right != inside.right || covered.bottom != inside.bottom) {
+    DrawScaledPart(picture, at, rows, part, BLACK);
+    MakeOpaque(rows, part);
+    return;
+  }
+  // Four pixels at a time: the compiler leaves the plain loop a pixel at a time at -O2.
+  using Four = std::uint32_t __attribute__((vector_size(16)));
+  const std::size_t width = static_cast<std::size_t>(inside.Width());
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    const std::uint32_t* from = picture.pixels +
+                                static_cast<std::ptrdiff_t>(y - at.top) * picture.pitch +
+                                (inside.left - at.left);
+    std::uint32_t* to = rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.pitch + inside.left;
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      Four four;
+      std::memcpy(&four, from + x, sizeof four);
+      four |= OPAQUE;
+      std::memcpy(to + x, &four, sizeof four);
+    }
+    for (; x < width; ++x) to[x] = from[x] | OPAQUE;
+  }
+}
+
 }  // namespace
 
 WaylandShmPresenter::WaylandShmPresenter(wl_display* connection, wl_surface* shown,
@@ -123,6 +155,7 @@ void WaylandShmPresenter::Released(void* data, wl_buffer* buffer) {
   for (int i = 0; i < 2; ++i) {
     if (self->buffers[i] == buffer) self->turns.Done(i);
   }
+  self->frames.Released();
 }
 
 bool WaylandShmPresenter::Send(const PixelRows* picture, const ScreenBox& area, bool around,
@@ -133,7 +166,10 @@ bool WaylandShmPresenter::Send(const PixelRows* picture, const ScreenBox& area, 
     return false;
   }
   const std::optional<int> next = turns.Next();
-  if (!next) return false;
+  if (!next) {
+    frames.AllHeld(Clock::now());
+    return false;
+  }
   const ScreenBox whole{0, 0, width, height};
   const ScreenBox changed =
       around ? whole
@@ -143,8 +179,7 @@ bool WaylandShmPresenter::Send(const PixelRows* picture, const ScreenBox& area, 
   const ScreenBox drawn = changed.Around(turns.Lacking(*next));
   const PixelRows rows{memory + static_cast<std::size_t>(*next) * width * height, width, height,
                        width};
-  DrawScaledPart(*picture, at, rows, drawn, BLACK);
-  MakeOpaque(rows, drawn);
+  DrawOpaque(*picture, at, rows, drawn);
 
   // What the buffer lacked is as the screen shows it already: only what changed is damage.
   wl_surface_attach(surface, buffers[*next], 0, 0);

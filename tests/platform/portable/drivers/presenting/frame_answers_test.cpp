@@ -42,4 +42,22 @@ TEST(FrameAnswers, AGivenUpRequestKeepsTheSurfaceUnshownUntilAnAnswerComes) {
   EXPECT_FALSE(answers.Unshown(START + 4s + 16ms));  // answered since: a request like any other
 }
 
+// The request answered, but the buffer the last picture replaced never released: a compositor
+// that does not repaint the surface. Held briefly, as between a commit and its release, it is
+// still shown; a release shows it again, and only a hold that starts afresh counts after that.
+TEST(FrameAnswers, EveryBufferHeldLongKeepsTheSurfaceUnshownUntilOneIsReleased) {
+  FrameAnswers answers;
+  answers.Asked(START);
+  answers.Answered();
+  answers.AllHeld(START + 16ms);
+  answers.AllHeld(START + 33ms);  // still held: the hold goes on from its start
+  EXPECT_FALSE(answers.Unshown(START + 215ms));
+  EXPECT_TRUE(answers.Unshown(START + 216ms));
+  EXPECT_TRUE(answers.MaySend(START + 216ms));  // nothing waits for an answer
+  answers.Released();
+  EXPECT_FALSE(answers.Unshown(START + 2s));
+  answers.AllHeld(START + 2s);
+  EXPECT_FALSE(answers.Unshown(START + 2s + 199ms));
+}
+
 }  // namespace
