@@ -22,7 +22,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-import { Chromium } from '../../tests/web/chromium.mjs';
+import { Chromium, SWIFTSHADER_AS_GPU } from '../../tests/web/chromium.mjs';
 import { grabCanvas, stepsPerSecond } from '../../tests/web/shown_picture.mjs';
 import { readBmp } from '../../tests/web/bmp.mjs';
 import { COUNT_DRAWS } from '../../tests/web/program_page.mjs';
@@ -41,8 +41,7 @@ const CONFIGURATIONS = [
   { name: 'its own choice', flags: [] },
   ...(gpu ? [{
     name: 'SwiftShader as its GPU',
-    flags: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-      '--enable-gpu-rasterization'],
+    flags: SWIFTSHADER_AS_GPU,
   }] : []),
 ];
 const here = dirname(fileURLToPath(import.meta.url));

@@ -17,6 +17,12 @@ const FLAGS = [
   '--disable-component-update', '--disable-crash-reporter', '--disable-breakpad', '--disable-sync', '--mute-audio', '--hide-scrollbars',
 ];
 
+// Chromium finds no usable GPU here and composites in software; with these switches it takes its
+// GL on the processor (SwiftShader) for a GPU, and composites and draws canvases as on a machine
+// with one.
+export const SWIFTSHADER_AS_GPU = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
+
 export class Chromium {
   // `deviceScaleFactor` device pixels per CSS pixel: a page emulating a device of that ratio is
   // laid out and drawn as on the device itself (emulating another ratio only scales the picture

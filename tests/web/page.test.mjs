@@ -16,7 +16,7 @@ import { gzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
 import { readBmp } from './bmp.mjs';
-import { Chromium } from './chromium.mjs';
+import { Chromium, SWIFTSHADER_AS_GPU } from './chromium.mjs';
 import { matchRotation, shownPicture } from './shown_picture.mjs';
 import { COUNT_DRAWS, WINDOW_OPEN } from './program_page.mjs';
 import { serve } from './static_server.mjs';
@@ -282,6 +282,25 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
       assert.ok((await linkBytes(page)).equals(render(1)));
     } finally {
       await page.close();
+    }
+  });
+
+  test('where Chromium composites on a GPU, the picture is on the screen, exact and cycling', async () => {
+    const browser = await Chromium.launch({ flags: SWIFTSHADER_AS_GPU });
+    try {
+      const { featureStatus } = (await browser.send('SystemInfo.getInfo')).gpu;
+      assert.equal(featureStatus.gpu_compositing, 'enabled');
+      const page = await browser.newPage({ ownStorage: true });
+      await page.goto(server.url);
+      await page.waitFor(WINDOW_OPEN, 30000, 'the window');
+      await sleep(1000);
+      const first = matchRotation(await shownPicture(page), pattern(PATTERN_COUNT));
+      await sleep(300);
+      const second = matchRotation(await shownPicture(page), pattern(PATTERN_COUNT));
+      assert.ok(first && second, 'pattern 0 on the screen');
+      assert.notEqual(first.n, second.n, 'cycling');
+    } finally {
+      await browser.close();
     }
   });
 

@@ -91,13 +91,12 @@ mergeInto(LibraryManager.library, {
       image = Module.canvasDisplayImage = new ImageData(bytes, width, height);
     }
     // The cheapest way to show a new picture of 319 x 239 pixels every frame, as measured
-    // (bench/web/): a canvas in the processor's memory (willReadFrequently), with no GPU texture
-    // to fill anew, handed to the compositor as it is drawn, with no rendering of the page
-    // (desynchronized).
+    // (bench/web/): handed to the compositor as it is drawn, with no rendering of the page
+    // (desynchronized). Not willReadFrequently: a desynchronized canvas kept in the processor's
+    // memory is never seen where Chromium composites on a GPU.
     if (!Module.canvasDisplayContext) {
       const canvas = document.getElementById('picture');
-      Module.canvasDisplayContext = canvas.getContext('2d',
-        { alpha: false, desynchronized: true, willReadFrequently: true });
+      Module.canvasDisplayContext = canvas.getContext('2d', { alpha: false, desynchronized: true });
     }
     Module.canvasDisplayContext.putImageData(image, 0, 0);
   },
