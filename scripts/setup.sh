@@ -12,10 +12,11 @@
 set -euo pipefail
 
 # libdecor's plugin draws the window's title bar and frame on Wayland. The X11 display sends
-# pictures through MIT-SHM (libxext) and scales them in the server (libxrender); on Wayland it
-# waits for the frame callbacks (libwayland-client).
-packages=(build-essential cmake pkg-config libsdl2-dev libxext-dev libxrender-dev libwayland-dev
-          libdecor-0-plugin-1-cairo libpng-dev libgif-dev libwebp-dev)
+# pictures through MIT-SHM (libxext), reads the server's answers through XCB (libx11-xcb) and
+# scales them in the server (libxrender); on Wayland it waits for the frame callbacks
+# (libwayland-client).
+packages=(build-essential cmake pkg-config libsdl2-dev libxext-dev libx11-xcb-dev libxrender-dev
+          libwayland-dev libdecor-0-plugin-1-cairo libpng-dev libgif-dev libwebp-dev)
 needs_i386=no
 test_group=no
 web_group=no

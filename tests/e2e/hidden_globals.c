@@ -82,7 +82,8 @@ static void withdrawn(void* data, struct wl_registry* registry, uint32_t name) {
   kept_of(registry)->listener->global_remove(data, registry, name);
 }
 
-static const struct wl_registry_listener filtering = {announced, withdrawn};
+static const struct wl_registry_listener filtering_listener = {announced, withdrawn};
+static const struct wl_registry_listener* const filtering = &filtering_listener;
 
 int wl_proxy_add_listener(struct wl_proxy* proxy, void (**implementation)(void), void* data) {
   static int (*next)(struct wl_proxy*, void (**)(void), void*);
@@ -96,7 +97,7 @@ int wl_proxy_add_listener(struct wl_proxy* proxy, void (**implementation)(void),
     *k = (struct kept){(struct wl_registry*)proxy, listener,
                        in_the_program((uintptr_t)listener->global), registries};
     registries = k;
-    implementation = (void (**)(void)) & filtering;
+    implementation = (void (**)(void))filtering;
   }
   return next(proxy, implementation, data);
 }

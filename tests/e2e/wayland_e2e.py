@@ -65,6 +65,9 @@ class ViewerOnWeston(unittest.TestCase):
     def test_a_hundred_palette_steps_a_second(self):
         """Weston's screenshots carry no time: they are timed by the asking, over 8 s."""
         start = Bmp(self.renders.press(PATTERN_COUNT))
+        self.assertIsNotNone(wait_until(lambda: matching_rotation(self.client_area(), start), 20,
+                                        interval=0.1),
+                             "the window does not show pattern 0 through a rotation")
         self.assertAlmostEqual(window_steps_per_second(self.weston, self.window, start, 8.0), 100,
                                delta=2)
 

@@ -107,8 +107,11 @@ class Surface {
   void ExpandIndexes(const RECT& area, const std::array<std::uint32_t, 256>& colors,
                      std::uint32_t* out);
 
-  std::vector<BYTE> indexes;  // as wide as the client area was at the transfer
-  int indexStride = 0;
+  // The source's rows the transfer spans, as the DIB stores them (bottom-up), and where in them
+  // the transfer's top left pixel is.
+  std::vector<BYTE> indexes;
+  std::ptrdiff_t indexStride = 0;
+  std::size_t topLeftIndex = 0;
   std::array<std::uint32_t, 256> pendingColors{};
   RECT pending{};  // empty: nothing waits
 };

@@ -26,14 +26,13 @@ void Surface::TakeIndexes(const RECT& area, const Bitmap& source, int sourceX, i
   if (IsEmpty(area)) return;
   // What waits elsewhere is made first, before its indexes or colours are replaced.
   if (!IsEmpty(pending) && !Contains(area, pending)) ExpandPending();
-  const int width = Width();
-  indexStride = width;
-  indexes.resize(static_cast<std::size_t>(width) * Height());
-  const int length = area.right - area.left;
-  for (int y = area.top; y < area.bottom; ++y) {
-    std::memcpy(indexes.data() + static_cast<std::size_t>(y) * width + area.left,
-                source.Row(sourceY + y - area.top) + sourceX, static_cast<std::size_t>(length));
-  }
+  // The rows the transfer spans lie together in the DIB, bottom-up, so one move takes them, and
+  // the area's top row is the last of them.
+  const int rows = area.bottom - area.top;
+  const BYTE* lowest = source.Row(sourceY + rows - 1);
+  indexes.assign(lowest, lowest + static_cast<std::size_t>(rows) * source.stride);
+  indexStride = source.stride;
+  topLeftIndex = static_cast<std::size_t>(rows - 1) * source.stride + sourceX;
   pendingColors.fill(0);
   for (int i = 0; i < source.colorCount; ++i) pendingColors[i] = ToPixel(source.colors[i]);
   pending = area;
@@ -62,18 +61,24 @@ void Surface::ShowInto(std::uint32_t* shown, std::uint32_t (*convert)(std::uint3
 
 RECT Surface::PendingInside() {
   if (IsEmpty(pending)) return {};
-  return RECT{pending.left, pending.top,
-              std::min<LONG>(pending.right, std::min(Width(), indexStride)),
+  return RECT{pending.left, pending.top, std::min<LONG>(pending.right, Width()),
               std::min<LONG>(pending.bottom, Height())};
 }
 
+// The table, the bounds and the rows are locals the pixels written cannot overlap, so the
+// compiler need not read them again after every pixel and may write several pixels at once.
 void Surface::ExpandIndexes(const RECT& area, const std::array<std::uint32_t, 256>& colors,
                             std::uint32_t* out) {
-  const int width = Width();
-  for (int y = area.top; y < area.bottom; ++y) {
-    const BYTE* in = indexes.data() + static_cast<std::size_t>(y) * indexStride;
-    std::uint32_t* row = out + static_cast<std::size_t>(y) * width;
-    for (int x = area.left; x < area.right; ++x) row[x] = colors[in[x]];
+  const std::array<std::uint32_t, 256> table = colors;
+  const auto width = static_cast<std::size_t>(Width());
+  const auto length = static_cast<std::size_t>(area.right - area.left);
+  // Going down the picture goes back through the stored rows.
+  auto offset = static_cast<std::ptrdiff_t>(topLeftIndex) + (area.left - pending.left) -
+                (area.top - pending.top) * indexStride;
+  std::uint32_t* row = out + static_cast<std::size_t>(area.top) * width + area.left;
+  for (LONG y = area.top; y < area.bottom; ++y, offset -= indexStride, row += width) {
+    const BYTE* in = indexes.data() + offset;
+    for (std::size_t x = 0; x < length; ++x) row[x] = table[in[x]];
   }
 }
 

@@ -1,13 +1,17 @@
 #include "platform/portable/drivers/x11/x11_shm_presenter.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace portable {
@@ -18,9 +22,33 @@ constexpr unsigned long RED = 0xFF0000;
 constexpr unsigned long GREEN = 0x00FF00;
 constexpr unsigned long BLUE = 0x0000FF;
 
-// Xlib reports errors through one handler for the whole process, whose default ends it. While
-// we set up, a failure is ours to expect (a server on another machine cannot attach our
-// segment), so only then do we take the handler, and wait for the server's answer.
+// MIT-SHM's completion event as the server sends it.
+struct CompletionEvent {
+  std::uint8_t type;
+  std::uint8_t pad0;
+  std::uint16_t sequence;
+  std::uint32_t drawable;
+  std::uint16_t minorEvent;
+  std::uint8_t majorEvent;
+  std::uint8_t pad1;
+  std::uint32_t segment;
+  std::uint32_t offset;
+};
+static_assert(sizeof(CompletionEvent) == 20);
+
+// What the server sends without being asked for a reply.
+template <typename Take>
+void TakeQueued(xcb_connection_t* connection, Take take) {
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection)) {
+    take(*event);
+    std::free(event);
+  }
+}
+
+// Xlib reports errors of requests with replies through one handler for the whole process, whose
+// default ends it. While we set up, a failure is ours to expect (a server on another machine
+// cannot attach our segment), so only then do we take the handler, and wait for the server's
+// answer. The errors of requests without a reply come as events.
 bool setUpFailed = false;
 int NoteSetUpFailure(Display*, XErrorEvent*) {
   setUpFailed = true;
@@ -35,6 +63,9 @@ bool SetUp(Display* display, Requests requests) {
   const bool made = requests();
   XSync(display, False);
   XSetErrorHandler(previous);
+  TakeQueued(XGetXCBConnection(display), [](const xcb_generic_event_t& event) {
+    if (event.response_type == 0) setUpFailed = true;
+  });
   return made && !setUpFailed;
 }
 
@@ -147,6 +178,9 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::Open(const std::string& displa
                                                        int height) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return nullptr;
+  // The server's answers are read through XCB, where what was read already can be looked at
+  // without reading the connection again (Xlib reads it whenever it looks, and after every flush).
+  XSetEventQueueOwner(display, XCBOwnsEventQueue);
   std::unique_ptr<Server> server(new Server{display, window});
   int renderEvents = 0;
   int renderErrors = 0;
@@ -223,20 +257,25 @@ void X11ShmPresenter::ReleaseBuffers() {
   for (auto& buffer : buffers) buffer.reset();
 }
 
-// The server answers in order; reading whatever has arrived never blocks. The connection is the
-// presenter's own and carries nothing else, so one read is taken apart event by event
-// (XCheckTypedEvent would read the connection again for every event it does not find).
+// The completions read already, with the flush that sent the last picture as often as not; the
+// connection is read, once and without waiting, only while the buffer sent last is still wanted.
 void X11ShmPresenter::TakeCompletions() {
-  for (int queued = XEventsQueued(server->display, QueuedAfterReading); queued > 0; --queued) {
-    XEvent event;
-    XNextEvent(server->display, &event);
-    if (event.type != server->completionEvent) continue;
-    const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
+  xcb_connection_t* connection = XGetXCBConnection(server->display);
+  const auto take = [this](const xcb_generic_event_t& event) {
+    if ((event.response_type & 0x7F) != server->completionEvent) return;
+    const auto& completion = reinterpret_cast<const CompletionEvent&>(event);
     for (int buffer = 0; buffer < 2; ++buffer) {
-      if (buffers[buffer] != nullptr && buffers[buffer]->segment.shmseg == completion.shmseg) {
+      if (buffers[buffer] != nullptr && buffers[buffer]->segment.shmseg == completion.segment) {
         turns.Done(buffer);
       }
     }
+  };
+  TakeQueued(connection, take);
+  if (!turns.Reading(turns.Current())) return;
+  if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+    take(*event);
+    std::free(event);
+    TakeQueued(connection, take);
   }
 }
 

@@ -4,7 +4,10 @@
 // the window; bigger, the server scales them (XRender, nearest neighbour) from a pixmap, so our
 // process moves the picture's pixels only, however big the window. It talks to the server over
 // a connection of its own, so the server's answers never wake the program's wait on SDL's
-// connection: they are read when the next picture goes out.
+// connection: they are read when the next picture goes out, through XCB, which takes what has come
+// with the flush of a picture and reads the connection at most once more a picture. An error the
+// server reports about a picture sent is let go: a window that has gone away is seen on the
+// connection that watches it.
 //
 // Does not support: servers on another machine, which cannot map our memory, servers without
 // RENDER, and windows whose pixels are not 32-bit 0x00RRGGBB; Open() says so by returning

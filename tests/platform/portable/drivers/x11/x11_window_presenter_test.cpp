@@ -26,18 +26,26 @@ std::array<int, 4> Edges(const ScreenBox& box) {
   return {box.left, box.top, box.right, box.bottom};
 }
 
-// A private X server of the test's own, on the first free display number Xvfb finds.
+// A private X server of the test's own, on the first free display number Xvfb finds, started
+// through `launcher` (a command that runs the one after it) if one is given.
 class PrivateServer {
  public:
-  PrivateServer() {
+  explicit PrivateServer(std::vector<std::string> launcher = {}) {
     int numberPipe[2];
     if (pipe(numberPipe) != 0) return;
     process = fork();
     if (process == 0) {
       close(numberPipe[0]);
-      const std::string fd = std::to_string(numberPipe[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "640x480x24", static_cast<char*>(nullptr));
+      std::vector<std::string> command = std::move(launcher);
+      for (const char* word :
+           {"Xvfb", "-displayfd", "", "-nolisten", "tcp", "-screen", "0", "640x480x24"}) {
+        command.emplace_back(word);
+      }
+      command[command.size() - 6] = std::to_string(numberPipe[1]);
+      std::vector<char*> arguments;
+      for (std::string& word : command) arguments.push_back(word.data());
+      arguments.push_back(nullptr);
+      execvp(arguments[0], arguments.data());
       _exit(127);
     }
     close(numberPipe[1]);
@@ -121,6 +129,22 @@ TEST(X11WindowPresenter, APictureThatCatchesUpMakesTheOtherLackOnlyWhatChanged) 
   EXPECT_EQ(Edges(frame->stale), Edges(expected));
 
   presenter.reset();  // its pictures go before the window
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+}
+
+// A server that cannot map our memory, as one on another machine: it refuses to attach the
+// segment, which it says only as an error, and the display has to use another way to show.
+TEST(X11ShmPresenter, AServerThatCannotAttachOurMemoryGetsNone) {
+  // Its own System V IPC namespace, where our segments do not exist.
+  PrivateServer server({"unshare", "--map-root-user", "--ipc"});
+  if (server.Name().empty()) GTEST_SKIP() << "Xvfb did not start in an IPC namespace of its own";
+  Display* display = XOpenDisplay(server.Name().c_str());
+  ASSERT_NE(display, nullptr);
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0, 0, 0);
+  XSync(display, False);
+  EXPECT_EQ(X11ShmPresenter::Open(DisplayString(display), window, WIDTH, HEIGHT), nullptr);
   XDestroyWindow(display, window);
   XCloseDisplay(display);
 }
