@@ -7,7 +7,14 @@
 // other work on the machine slows the pages down more than it moves their figures; the machine's
 // load is reported beside them.
 //
-// usage: node bench/web/measure.mjs WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]
+// Headless Chromium finds no usable GPU here and composites in software, as it does on a machine
+// without one (the report says how Chromium itself describes its compositing). With
+// --gpu-compositing the two pages are also measured, their rounds taking turns with the others',
+// in a second Chromium made to use its GL on the processor (SwiftShader) as if it were a GPU: its
+// canvases and compositing are then a GPU machine's, and the GPU process's CPU stands for work a
+// GPU would do. Both are reported.
+//
+// usage: node bench/web/measure.mjs [--gpu-compositing] WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, tmpdir } from 'node:os';
@@ -21,11 +28,23 @@ import { readBmp } from '../../tests/web/bmp.mjs';
 import { COUNT_DRAWS } from '../../tests/web/program_page.mjs';
 import { serve } from '../../tests/web/static_server.mjs';
 
-const [web, render, rounds = '5', seconds = '5'] = process.argv.slice(2);
-if (!web || !render) {
-  console.error('usage: node bench/web/measure.mjs WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]');
+const GPU_OPTION = '--gpu-compositing';
+const args = process.argv.slice(2);
+const gpu = args.includes(GPU_OPTION);
+const [web, render, rounds = '5', seconds = '5', ...rest] = args.filter((arg) => arg !== GPU_OPTION);
+if (!web || !render || rest.length > 0) {
+  console.error(`usage: node bench/web/measure.mjs [${GPU_OPTION}] WEB_BUILD_DIR TINTFLUX_RENDER [ROUNDS] [SECONDS]`);
   process.exit(2);
 }
+// The ways Chromium is run: its name in the report and its further switches.
+const CONFIGURATIONS = [
+  { name: 'its own choice', flags: [] },
+  ...(gpu ? [{
+    name: 'SwiftShader as its GPU',
+    flags: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--enable-gpu-rasterization'],
+  }] : []),
+];
 const here = dirname(fileURLToPath(import.meta.url));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => {
@@ -165,19 +184,39 @@ async function cycling(browser, url) {
 // The machine's load: runnable threads, averaged over the last minute.
 const load = () => Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
 
+// One line of the report: the medians of `runs`.
+function report(name, first, runs) {
+  console.log(`  ${name.padEnd(10)} ${median(first).toFixed(0).padStart(8)} ms ` +
+    `${median(runs.map((r) => r.mainThread)).toFixed(1).padStart(11)} % ` +
+    `${median(runs.map((r) => r.renderer)).toFixed(1).padStart(12)} % ` +
+    `${median(runs.map((r) => r.gpu)).toFixed(1).padStart(15)} % ` +
+    `${median(runs.map((r) => r.all)).toFixed(1).padStart(16)} % ` +
+    `${median(runs.map((r) => r.framesPerSecond)).toFixed(0).padStart(10)} ` +
+    `${median(runs.map((r) => r.stepsPerSecond)).toFixed(1).padStart(9)}`);
+}
+
 const site = makeSite();
 const pattern0 = readBmp(readFileSync(join(site, 'picture.bmp')));
 const server = await serve(site);
-const browser = await Chromium.launch();
-const loadAtStart = load();
+const browsers = [];
 try {
-  await browser.closeOtherPages(await browser.newPage());
+  const compositing = [];
+  for (const { flags } of CONFIGURATIONS) {
+    const browser = await Chromium.launch({ flags });
+    browsers.push(browser);
+    await browser.closeOtherPages(await browser.newPage());
+    const { featureStatus } = (await browser.send('SystemInfo.getInfo')).gpu;
+    compositing.push(`compositing ${featureStatus.gpu_compositing}, 2D canvas ${featureStatus['2d_canvas']}`);
+  }
+  const loadAtStart = load();
   const pages = { wasm: `${server.url}index.html`, 'plain JS': `${server.url}peer.html` };
-  const results = { wasm: { first: [], cycling: [] }, 'plain JS': { first: [], cycling: [] } };
+  const results = browsers.map(() => ({ wasm: { first: [], cycling: [] }, 'plain JS': { first: [], cycling: [] } }));
   for (let round = 0; round < Number(rounds); ++round) {
-    for (const [name, url] of Object.entries(pages)) {
-      results[name].first.push(await firstFrame(browser, url));
-      results[name].cycling.push(await cycling(browser, url));
+    for (const [i, browser] of browsers.entries()) {
+      for (const [name, url] of Object.entries(pages)) {
+        results[i][name].first.push(await firstFrame(browser, url));
+        results[i][name].cycling.push(await cycling(browser, url));
+      }
     }
   }
 
@@ -191,22 +230,17 @@ try {
   console.log(`  ${'all'.padEnd(22)} ${String(rawTotal).padStart(8)} raw ${String(gzipTotal).padStart(8)} gzip`);
   console.log(`\nMedians of ${rounds} rounds, the two pages alternating, ${seconds} s of cycling each ` +
     `(${cpus().length} processors, load ${loadAtStart.toFixed(1)} at the start, ${load().toFixed(1)} at the end):`);
-  console.log('  page        first frame   main thread   renderer CPU   GPU process CPU   all Chromium CPU   frames/s   steps/s');
-  for (const [name, { first, cycling: runs }] of Object.entries(results)) {
-    console.log(`  ${name.padEnd(10)} ${median(first).toFixed(0).padStart(8)} ms ` +
-      `${median(runs.map((r) => r.mainThread)).toFixed(1).padStart(11)} % ` +
-      `${median(runs.map((r) => r.renderer)).toFixed(1).padStart(12)} % ` +
-      `${median(runs.map((r) => r.gpu)).toFixed(1).padStart(15)} % ` +
-      `${median(runs.map((r) => r.all)).toFixed(1).padStart(16)} % ` +
-      `${median(runs.map((r) => r.framesPerSecond)).toFixed(0).padStart(10)} ` +
-      `${median(runs.map((r) => r.stepsPerSecond)).toFixed(1).padStart(9)}`);
+  for (const [i, configuration] of CONFIGURATIONS.entries()) {
+    console.log(`${i ? '\n' : ''}Chromium with ${configuration.name} (${compositing[i]}):`);
+    console.log('  page        first frame   main thread   renderer CPU   GPU process CPU   all Chromium CPU   frames/s   steps/s');
+    for (const [name, { first, cycling: runs }] of Object.entries(results[i])) report(name, first, runs);
+    const ratio = (what) => median(results[i].wasm.cycling.map((r) => r[what])) /
+      median(results[i]['plain JS'].cycling.map((r) => r[what]));
+    console.log(`\nwasm / plain JS: renderer CPU ${ratio('renderer').toFixed(2)}, ` +
+      `all Chromium CPU ${ratio('all').toFixed(2)}`);
   }
-  const ratio = (what) => median(results.wasm.cycling.map((r) => r[what])) /
-    median(results['plain JS'].cycling.map((r) => r[what]));
-  console.log(`\nwasm / plain JS: renderer CPU ${ratio('renderer').toFixed(2)}, ` +
-    `all Chromium CPU ${ratio('all').toFixed(2)}`);
 } finally {
-  await browser.close();
+  for (const browser of browsers) await browser.close();
   await server.close();
   rmSync(site, { recursive: true, force: true });
 }

@@ -367,6 +367,12 @@ describe('the web page on phones and desktops', { skip: !WEB || !RENDER ? 'needs
     });
     try {
       assert.equal(await text(page, 'pause'), 'Play');
+      // The longest everyday status, whole on a phone's narrow screen (it wraps).
+      assert.deepEqual(await page.evaluate(`(() => {
+        const status = document.getElementById('status');
+        return [status.textContent, status.scrollWidth <= status.clientWidth,
+                status.scrollHeight <= status.clientHeight];
+      })()`), ['Paused. Tap the picture or press a key for the next one.', true, true]);
       const held = await assertStill(page, 'reduced motion');
       assert.ok(matchRotation(held, pattern(PATTERN_COUNT)), 'pattern 0 on show');
       const play = await controlCentre(page, 'pause');
