@@ -1,7 +1,8 @@
 // Sleeps on the Wayland compositor's connection and one more descriptor (the signal pipe), as
 // SDL's own wait cannot: it wakes for neither our pipe nor the compositor's frame callbacks and
 // buffer releases, which make no SDL event. What arrived is read into the connection's queues;
-// SDL's event pumping dispatches its own.
+// Dispatch() runs the default queue's listeners (SDL's among them), so that SDL need not pump its
+// events for a wake that brought nothing for it.
 //
 // Does not support: a connection another thread reads at the same time (ours reads on one).
 #pragma once

@@ -1,7 +1,7 @@
 // When the Wayland compositor wants the next picture of a surface, and whether it shows the
 // surface at all: the frame callback of the last picture sent, asked for just before it is
-// committed, as FrameAnswers reads the callbacks. The callbacks come with SDL's own event
-// dispatching.
+// committed, as FrameAnswers reads the callbacks. The callbacks come on the connection's default
+// queue (CompositorWait::Dispatch, or SDL's own event pumping).
 // Does not support: presentation timing (wp_presentation); the callback alone paces.
 #pragma once
 
