@@ -14,6 +14,7 @@ struct ScreenBox {
   bool Empty() const { return left >= right || top >= bottom; }
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool operator==(const ScreenBox&) const = default;
 
   // The smallest box holding both.
   ScreenBox Around(const ScreenBox& other) const {

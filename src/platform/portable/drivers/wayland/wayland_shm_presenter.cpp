@@ -40,9 +40,7 @@ void DrawOpaque(const PixelRows& picture, const ScaledPlacement& at, const Pixel
                 const ScreenBox& part) {
   const ScreenBox inside = part.Within({0, 0, rows.width, rows.height});
   const ScreenBox shown{at.left, at.top, at.left + picture.width, at.top + picture.height};
-  const ScreenBox covered = inside.Within(shown);
-  if (at.scale != 1 || covered.left != inside.left || covered.top != inside.top ||
-      covered.right != inside.right || covered.bottom != inside.bottom) {
+  if (at.scale != 1 || inside.Within(shown) != inside) {
     DrawScaledPart(picture, at, rows, part, BLACK);
     MakeOpaque(rows, part);
     return;
